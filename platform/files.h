@@ -1,0 +1,51 @@
+#pragma once
+// Files of the game: the asset folders (read-only, searched in order) and the writable folder,
+// plus property lists read into and written from the value tree.
+// Paths are asset names relative to the search folders ("common/common.plist") or absolute paths.
+// Nothing throws: a missing or bad file is one log line and an empty result.
+
+#include "platform/value.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils final {
+public:
+    // Folders searched in order for asset names; the first that holds the file wins.
+    static void setAssetSearchPaths(std::vector<std::string> folders);
+    static const std::vector<std::string>& getAssetSearchPaths();
+    // The first existing file for an asset name, or the path itself when absolute; empty when not
+    // found (no log, asking is normal). A name with ".." components is refused with a log line.
+    static std::string fullPathForFilename(const std::string& name);
+
+    // The writable folder, always ending in '/'; created when missing. Unless set it is
+    // $XDG_DATA_HOME/colony/ (or ~/.local/share/colony/).
+    static void setWritablePath(const std::string& folder);
+    static std::string getWritablePath();
+
+    static bool isFileExist(const std::string& path);
+    // The whole file; empty plus one log line when it cannot be read.
+    static std::string getStringFromFile(const std::string& path);
+    static std::vector<uint8_t> getDataFromFile(const std::string& path);
+    // Atomic (temporary file, flushed, renamed over the target), so a reader or a crash never sees
+    // half a file. The path must be absolute; missing parent folders are created.
+    static bool writeStringToFile(const std::string& text, const std::string& absolutePath);
+    static bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& absolutePath);
+    // False when there was nothing to remove. Absolute paths only: assets are never removed.
+    static bool removeFile(const std::string& absolutePath);
+
+    // XML or binary property lists. A missing or malformed file, or a root of the other kind,
+    // gives an empty result and one log line naming the file.
+    static ValueMap getValueMapFromFile(const std::string& path);
+    static ValueVector getValueVectorFromFile(const std::string& path);
+    // XML property list, written atomically. Null values cannot be stored and are left out (logged).
+    static bool writeValueMapToFile(const ValueMap& map, const std::string& absolutePath);
+
+    // No search folders, the default writable folder.
+    static void reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// The game's persisted state: a SQLite file read once into memory. Reads come from memory,
+// writes stay in memory until flush(), and a flush is one transaction, so a process killed
+// at any moment leaves exactly the last flushed state on disk.
+// A corrupt or unreadable file is set aside and a fresh one started; when no file can be used
+// the store keeps working in memory only. No call reports an error to the caller.
+// Only the engine thread uses a store.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class StoreDatabase;
+
+// Value kinds in the order of their index: integer, bool, double, text.
+using StoreValue = std::variant<int64_t, bool, double, std::string>;
+
+class KeyValueStore final {
+public:
+    // The shared store, opened at its first use on the path given by setSharedPath.
+    static KeyValueStore* getInstance();
+    // Takes effect at the next open of the shared store.
+    static void setSharedPath(const std::string& databaseFile);
+    // Closes the shared store without flushing: unflushed writes are lost, as in a kill.
+    static void destroyInstance();
+
+    // Opens or creates the file and loads every key; an empty path means memory only.
+    explicit KeyValueStore(const std::string& databaseFile);
+    // Closes without flushing.
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Absent keys read as the default; other kinds are converted (text by its leading number,
+    // unparsable text as 0, bools as 0 and 1, out-of-range numbers clamped).
+    int getIntegerForKey(const char* key, int defaultValue = 0) const;
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    int64_t getInteger64ForKey(const char* key, int64_t defaultValue = 0) const;
+    int64_t getInteger64ForKey(const std::string& key, int64_t defaultValue = 0) const;
+    bool getBoolForKey(const char* key, bool defaultValue = false) const;
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    double getDoubleForKey(const char* key, double defaultValue = 0.0) const;
+    double getDoubleForKey(const std::string& key, double defaultValue = 0.0) const;
+    std::string getStringForKey(const char* key, const std::string& defaultValue = "") const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
+
+    // A write replaces the value and its kind; it reaches the file at the next flush.
+    void setIntegerForKey(const char* key, int value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setInteger64ForKey(const char* key, int64_t value);
+    void setInteger64ForKey(const std::string& key, int64_t value);
+    void setBoolForKey(const char* key, bool value);
+    void setBoolForKey(const std::string& key, bool value);
+    void setDoubleForKey(const char* key, double value);
+    void setDoubleForKey(const std::string& key, double value);
+    void setStringForKey(const char* key, const std::string& value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    bool hasKey(const char* key) const;
+    bool hasKey(const std::string& key) const;
+
+    // Writes every changed key in one transaction. On failure logs one line and keeps the
+    // changes for the next flush; in memory-only mode does nothing.
+    void flush();
+
+    size_t size() const;
+    // Keys changed since the last successful flush.
+    size_t pendingCount() const;
+    std::string path() const;
+    // True when no file could be used and values live only in this process.
+    bool isMemoryOnly() const;
+
+private:
+    struct Slot {
+        StoreValue value;
+        bool dirty = false;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const noexcept;
+    };
+    using Entries = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+
+    void load();
+    const StoreValue* find(std::string_view key) const;
+    // The const char* forms: a null key is one log line, then read as absent or ignored.
+    const StoreValue* findUsable(const char* key) const;
+    void put(std::string_view key, StoreValue value);
+    void putUsable(const char* key, StoreValue value);
+    bool writeDirty();
+
+    std::string path_;
+    std::unique_ptr<StoreDatabase> database_;
+    Entries entries_;
+    std::vector<Entries::value_type*> dirty_;
+};
+
+}  // namespace engine
