@@ -48,8 +48,9 @@ public:
     // True for a non-zero number, a text "true" or "yes" (any case) or a text starting with a
     // non-zero number; false for everything else, including "false", "0" and "".
     bool asBool() const;
-    // An integer in decimal, a real in the shortest form that reads back the same, "true"/"false";
-    // empty for null, vectors and maps.
+    // An integer in decimal; a real like %g ("0.1", "1234567", "1e+20") with 15 significant digits,
+    // or up to 17 when that is what it takes to read back the same; "true"/"false"; empty for null,
+    // vectors and maps.
     std::string asString() const;
     // The contents, or a shared empty one when this value is of another type. A temporary value
     // hands over its contents instead, so a loop over f().asValueMap() never reads a dead value.

@@ -1,0 +1,39 @@
+#pragma once
+// The production rate, the price of class units and payments out of the count.
+
+#include <cstdint>
+
+#include "platform/value.h"
+
+namespace engine {
+class KeyValueStore;
+}
+
+namespace common {
+
+class Economy final {
+public:
+    Economy(engine::KeyValueStore& store, const engine::ValueMap& settings) : store_(store), settings_(settings) {}
+
+    // Recomputes "fecundity" from classes, levels, items, door level, reincarnations and boost.
+    double updateFecundity();
+    // Price of the next unit of class c (1.15 more per unit owned); saturates, never affordable past 2^63.
+    long long getRelease(int classNumber) const;
+    int getReleaseClass() const;
+    int getReleaseCount() const;
+    bool isReleaseClass(int classNumber) const;
+    // Pays out of "current_count" when it suffices; a negative amount is refused.
+    bool subtractCurrentCount(long long amount);
+
+    // Door-level factor (single-precision constants widened to double).
+    static double doorFactor(int doorLevel);
+    static constexpr int kClassCount = 11;
+
+private:
+    const engine::Value& section(const char* name) const;
+
+    engine::KeyValueStore& store_;
+    const engine::ValueMap& settings_;
+};
+
+}  // namespace common

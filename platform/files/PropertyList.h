@@ -1,0 +1,22 @@
+#pragma once
+// Conversion between property-list bytes (libplist) and the value tree; used by FileUtils only.
+
+#include "platform/value.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PropertyList final {
+public:
+    // XML or binary property list; nothing when the bytes are not one. Dates, data and uids
+    // have no counterpart in the tree and become null values.
+    static std::optional<Value> parse(std::string_view bytes);
+    // XML text of the map. Null values cannot be written and are left out; their number is returned
+    // through skippedNulls so the caller can say so.
+    static std::string toXml(const ValueMap& map, int& skippedNulls);
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// Number texts, settings format texts and UTF-8 truncation.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "frame/NumberFormat.h"
+#include "frame/SafeNumber.h"
+#include "frame/TextFormat.h"
+
+namespace {
+
+using common::NumberFormat;
+using common::SafeNumber;
+using common::TextFormat;
+
+TEST(NumberFormat, ThousandsSeparators) {
+    const struct { long long value; const char* unit; const char* text; } cases[] = {
+        {0, "", "0"},           {999, "", "999"},          {1000, "", "1,000"},
+        {1000001, "", "1,000,001"}, {1234567, "人", "1,234,567人"}, {-5000, "", "-5000"},
+        {LLONG_MAX, "", "9,223,372,036,854,775,807"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberFormat::thousands(c.value, c.unit), c.text) << c.value;
+}
+
+TEST(NumberFormat, OneDecimal) {
+    const struct { long double value; const char* text; } cases[] = {
+        {0.0L, "0.0"},          {12.5L, "12.5"},        {999.96L, "1000.0"},       {1000.0L, "1,000.0"},
+        {1234.56L, "1,234.6"},  {1234.96L, "1,235.0"},  {1999999.97L, "2,000,000.0"}, {-3.25L, "-3.2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberFormat::oneDecimal(c.value, ""), c.text) << static_cast<double>(c.value);
+    EXPECT_EQ(NumberFormat::oneDecimal(12.5L, "人"), "12.5人");
+    EXPECT_FALSE(NumberFormat::oneDecimal(1e30L, "").empty()) << "past the 64-bit range it saturates";
+}
+
+TEST(NumberFormat, MyriadUnits) {
+    const struct { long long value; const char* text; } cases[] = {
+        {9999, "9999"},       {10000, "1万"},   {12345678, "1234万"}, {99999999, "9999万"},
+        {100000000, "1億"},   {10000000000000000LL, "1京"}, {LLONG_MAX, "922京"}, {-20000, "-20000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberFormat::myriad(c.value, ""), c.text) << c.value;
+}
+
+TEST(NumberFormat, LineHeightFollowsSinglePrecisionSteps) {
+    EXPECT_EQ(NumberFormat::lineHeight(25, true), 65);
+    EXPECT_EQ(NumberFormat::lineHeight(28, true), 65);
+    EXPECT_EQ(NumberFormat::lineHeight(24, true), 64);
+    EXPECT_EQ(NumberFormat::lineHeight(20, false), 26);
+}
+
+TEST(SafeNumber, ConversionsNeverOverflow) {
+    EXPECT_EQ(SafeNumber::toInt64(1e300), LLONG_MAX);
+    EXPECT_EQ(SafeNumber::toInt64(-1e300), LLONG_MIN);
+    EXPECT_EQ(SafeNumber::toInt64(std::nan("")), 0);
+    EXPECT_EQ(SafeNumber::toInt64(99.999999), 99);
+    EXPECT_EQ(SafeNumber::toInt(3e10), INT_MAX);
+    EXPECT_EQ(SafeNumber::parseInt64("123.450000"), 123);
+    EXPECT_EQ(SafeNumber::parseInt64("abc"), 0);
+    EXPECT_EQ(SafeNumber::parseInt64("99999999999999999999999"), LLONG_MAX);
+    EXPECT_DOUBLE_EQ(SafeNumber::parseDouble("99.999999"), 99.999999);
+    EXPECT_EQ(SafeNumber::parseDouble("x"), 0.0);
+    EXPECT_EQ(SafeNumber::addSaturating(LLONG_MAX, 5), LLONG_MAX);
+    EXPECT_EQ(SafeNumber::multiplySaturating(LLONG_MAX / 2, 3), LLONG_MAX);
+    EXPECT_EQ(SafeNumber::sixDecimals(12.5), "12.500000");
+}
+
+TEST(TextFormat, FillsMatchingConversionsWhateverTheirLengthModifier) {
+    EXPECT_EQ(TextFormat::format("%sを%d人で解放", {"騎士", 3}), "騎士を3人で解放");
+    EXPECT_EQ(TextFormat::format("%lld人", {1234567890123LL}), "1234567890123人");
+    EXPECT_EQ(TextFormat::format("%d", {1234567890123LL}), "1234567890123") << "no truncation to int";
+    EXPECT_EQ(TextFormat::format("%.1f倍 100%%", {1.5}), "1.5倍 100%");
+    EXPECT_EQ(TextFormat::format("%05d|%-4s|", {42, "ab"}), "00042|ab  |");
+    EXPECT_EQ(TextFormat::format("なし", {}), "なし");
+}
+
+TEST(TextFormat, MismatchedTextsAreShownUnformatted) {
+    const struct { const char* format; } cases[] = {
+        {"%s人"},            // text where a number is passed
+        {"%d %d"},           // one conversion too many
+        {"%n"},              // never filled
+        {"%*d"},             // width from an argument
+        {"残り%"},            // dangling percent
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(TextFormat::fits(c.format, {5})) << c.format;
+        EXPECT_EQ(TextFormat::format(c.format, {5}), c.format);
+    }
+    EXPECT_EQ(TextFormat::format("%d", {}), "%d");
+}
+
+TEST(TextFormat, LongTextsGrowAndTruncationKeepsCharactersWhole) {
+    const std::string longName(5000, 'a');
+    EXPECT_EQ(TextFormat::format("<%s>", {longName}).size(), 5002u);
+    const std::string japanese = "無量大数";  // 3 bytes a character
+    EXPECT_EQ(TextFormat::truncateUtf8(japanese, 7), "無量");
+    EXPECT_EQ(TextFormat::truncateUtf8(japanese, 6), "無量");
+    EXPECT_EQ(TextFormat::truncateUtf8(japanese, 2), "");
+    EXPECT_EQ(TextFormat::truncateUtf8(japanese, 100), japanese);
+    EXPECT_EQ(TextFormat::utf8Length("あいうabc"), 6u);
+}
+
+}  // namespace

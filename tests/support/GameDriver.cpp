@@ -1,0 +1,107 @@
+#include "support/GameDriver.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/director.h"
+#include "platform/runtime.h"
+#include "platform/store.h"
+#include "platform/system.h"
+#include "support/GameHooks.h"
+
+namespace testing_support {
+namespace {
+
+std::filesystem::path makeTemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "colony-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+}
+
+}  // namespace
+
+std::string GameDriver::sourceResources() { return GAME_SOURCE_RESOURCES; }
+std::string GameDriver::generatedResources() { return GAME_GENERATED_RESOURCES; }
+
+GameDriver::GameDriver() : GameDriver(Options{}) {}
+
+GameDriver::GameDriver(Options options) : options_(std::move(options)), dataFolder_(makeTemporaryFolder()) {
+    if (!options_.makeApplication) options_.makeApplication = defaultApplicationFactory();
+    if (!options_.resetGameState) options_.resetGameState = defaultGameStateReset();
+    if (options_.bootNow) boot();
+}
+
+GameDriver::~GameDriver() {
+    kill(false);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataFolder_, ignored);
+}
+
+void GameDriver::boot() {
+    if (app_) return;
+    engine::RuntimeConfig config;
+    config.assetFolders = {generatedResources(), generatedResources() + "/ui", sourceResources(),
+                           sourceResources() + "/ui"};
+    config.writableFolder = dataFolder_.string();
+    config.virtualClockStart = options_.clockStart;
+    config.fixedUtcOffset = true;
+    config.utcOffsetSeconds = options_.utcOffsetSeconds;
+    config.randomSeed = options_.randomSeed;
+    config.audioOutput = false;
+    engine::Runtime::start(config);
+    inBackground_ = false;
+    app_.reset(options_.makeApplication());
+    if (app_) app_->launch();
+    frames(1);
+}
+
+void GameDriver::frames(int count) {
+    auto* director = engine::Director::getInstance();
+    const double step = director->getAnimationInterval();
+    for (int i = 0; i < count; ++i) {
+        engine::System::advanceClock(step);
+        director->mainLoopStep();
+    }
+}
+
+void GameDriver::advance(double seconds) {
+    const double step = engine::Director::getInstance()->getAnimationInterval();
+    const int count = static_cast<int>(std::llround(seconds / step));
+    frames(count);
+}
+
+void GameDriver::background() {
+    if (!app_ || inBackground_) return;
+    inBackground_ = true;
+    app_->enterBackground();
+}
+
+void GameDriver::foreground() {
+    if (!app_ || !inBackground_) return;
+    inBackground_ = false;
+    app_->enterForeground();
+}
+
+engine::KeyValueStore& GameDriver::store() { return *engine::KeyValueStore::getInstance(); }
+
+engine::Scene* GameDriver::runningScene() const { return engine::Director::getInstance()->getRunningScene(); }
+
+void GameDriver::kill(bool flushFirst) {
+    if (!app_ && !engine::Director::hasInstance()) return;
+    // The clock keeps running across the kill: a restart happens later in wall time.
+    const double now = engine::System::unixTimePrecise();
+    if (flushFirst) engine::KeyValueStore::getInstance()->flush();
+    engine::Runtime::shutdown();
+    app_.reset();
+    engine::Runtime::shutdown();  // whatever the application's destructor touched
+    if (options_.resetGameState) options_.resetGameState();
+    options_.clockStart = now;
+}
+
+void GameDriver::restart(bool flushFirst) {
+    kill(flushFirst);
+    boot();
+}
+
+}  // namespace testing_support

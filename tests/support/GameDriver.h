@@ -1,0 +1,70 @@
+#pragma once
+// Plays the game the way a player does: a fresh install in a temporary writable folder, the
+// repository's assets, a virtual clock moved frame by frame, background and foreground, and a
+// kill followed by a new start over the same folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/application.h"
+
+namespace engine {
+class KeyValueStore;
+class Scene;
+}  // namespace engine
+
+namespace testing_support {
+
+class GameDriver final {
+public:
+    struct Options {
+        // Makes the application object; the default is the game's start hook.
+        std::function<engine::Application*()> makeApplication;
+        // Throws away game-side singletons at a restart (the default resets the game's).
+        std::function<void()> resetGameState;
+        double clockStart = 1798765200.0;  // 2027-01-01 10:00 Japan time
+        int utcOffsetSeconds = 9 * 3600;
+        uint32_t randomSeed = 20270101;
+        // Boot in the constructor.
+        bool bootNow = true;
+    };
+
+    GameDriver();
+    explicit GameDriver(Options options);
+    ~GameDriver();
+    GameDriver(const GameDriver&) = delete;
+    GameDriver& operator=(const GameDriver&) = delete;
+
+    // Starts the process: services, the application object, its launch, one frame.
+    void boot();
+    // Runs whole 1/60 s frames covering `seconds`; in the background time passes without frames.
+    void advance(double seconds);
+    void frames(int count);
+    void background();
+    void foreground();
+    bool inBackground() const { return inBackground_; }
+    // Ends the process (with or without a last flush of the store) and starts it again.
+    void restart(bool flushFirst = true);
+    // Ends the process without starting it again.
+    void kill(bool flushFirst = false);
+
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    engine::KeyValueStore& store();
+    engine::Scene* runningScene() const;
+    engine::Application* application() const { return app_.get(); }
+    bool running() const { return static_cast<bool>(app_); }
+
+    static std::string sourceResources();
+    static std::string generatedResources();
+
+private:
+    Options options_;
+    std::filesystem::path dataFolder_;
+    std::unique_ptr<engine::Application> app_;
+    bool inBackground_ = false;
+};
+
+}  // namespace testing_support
