@@ -1,0 +1,55 @@
+#pragma once
+// The SQLite side of the key-value store: one table of (key, kind, value) in a WAL file.
+// Only KeyValueStore uses it.
+
+#include "platform/store.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class StoreDatabase final {
+public:
+    using Row = std::pair<std::string, StoreValue>;
+
+    // Opens or creates the file and reads every row into rows. A corrupt or unreadable file
+    // is moved aside and a fresh one created. Returns null when no file can be used.
+    // Logs at most one line.
+    static std::unique_ptr<StoreDatabase> open(const std::string& path, std::vector<Row>& rows);
+    ~StoreDatabase();
+    StoreDatabase(const StoreDatabase&) = delete;
+    StoreDatabase& operator=(const StoreDatabase&) = delete;
+
+    // A transaction of writes; each call returns false on failure and keeps the reason.
+    bool beginTransaction();
+    bool writeValue(std::string_view key, const StoreValue& value);
+    bool commitTransaction();
+    // Undoes an open transaction; harmless when none is open.
+    void rollbackTransaction();
+    const std::string& lastError() const;
+
+private:
+    struct Attempt;
+    explicit StoreDatabase(sqlite3* connection);
+
+    static Attempt tryOpen(const std::string& path, std::vector<Row>& rows);
+    bool prepareStatements();
+    bool step(sqlite3_stmt* statement);
+    bool fail();
+
+    sqlite3* connection_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::string lastError_;
+};
+
+}  // namespace engine
