@@ -1,0 +1,23 @@
+#pragma once
+// Run-time state that lives only while the game runs: above all the page being built.
+
+#include <string>
+
+class GameManager final {
+public:
+    static GameManager* getInstance();
+    // Forgets the instance, as the end of the process does.
+    static void destroyInstance();
+    GameManager* init() { return this; }
+
+    int apiLevel = 0;
+    int fontMode = 1;  // 1: bitmap-font labels
+    bool isScreenShotTaken = false;
+    int endingReturnScene = 0;
+    bool isEndingFinished = false;
+    std::string leftCharacterName;
+    std::string rightCharacterName;
+    int currentScene = 0;  // page id: 0 start-up, 1 main, 2 classes, 3 shop, 4 records, 5 story
+    int squareWalkerCount = 1;
+    int squareNextTag = 1;
+};

@@ -1,0 +1,109 @@
+// The settings table: the packaged file, and a downloaded copy that wins only when it fits.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frame/SettingsTable.h"
+#include "frame/TextFormat.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace {
+
+using common::SettingsTable;
+using engine::FileUtils;
+using engine::Value;
+using engine::ValueMap;
+
+class SettingsTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder_);
+        FileUtils::setAssetSearchPaths({GAME_SOURCE_RESOURCES});
+        FileUtils::setWritablePath(folder_.string());
+        engine::Log::setSink([this](engine::LogLevel level, const std::string& line) {
+            if (level >= engine::LogLevel::Warning) warnings_.push_back(line);
+        });
+    }
+    void TearDown() override {
+        engine::Log::setSink({});
+        FileUtils::reset();
+        std::filesystem::remove_all(folder_);
+    }
+    std::string serverPath() const { return (folder_ / SettingsTable::kServerName).string(); }
+
+    std::filesystem::path folder_;
+    std::vector<std::string> warnings_;
+};
+
+TEST_F(SettingsTableTest, PackagedTableHasEverySection) {
+    const ValueMap settings = SettingsTable::load();
+    for (const char* section : {"common", "classes", "production", "item", "dialog", "tutorial", "scenario", "prologue",
+                                "ending", "record", "shop", "notice", "share", "adFrequency", "app"}) {
+        EXPECT_EQ(settings.count(section), 1u) << section;
+    }
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(SettingsTableTest, AFittingDownloadedTableWinsUntilRemoved) {
+    ValueMap server = SettingsTable::loadPackaged();
+    server["common"] = Value([&] {
+        ValueMap common = server["common"].asValueMap();
+        common["unit"] = Value("匹");
+        return common;
+    }());
+    ASSERT_TRUE(FileUtils::writeValueMapToFile(server, serverPath()));
+    EXPECT_EQ(SettingsTable::load().at("common").asValueMap().at("unit").asString(), "匹");
+    std::filesystem::remove(serverPath());
+    EXPECT_NE(SettingsTable::load().at("common").asValueMap().at("unit").asString(), "匹");
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(SettingsTableTest, ADownloadedTableThatDoesNotFitIsIgnored) {
+    const ValueMap packaged = SettingsTable::loadPackaged();
+    auto without = [&](const char* section, const char* key) {
+        ValueMap copy = packaged;
+        ValueMap inner = copy[section].asValueMap();
+        inner.erase(key);
+        copy[section] = Value(inner);
+        return copy;
+    };
+    auto with = [&](const char* section, const char* key, Value value) {
+        ValueMap copy = packaged;
+        ValueMap inner = copy[section].asValueMap();
+        inner[key] = std::move(value);
+        copy[section] = Value(inner);
+        return copy;
+    };
+    ValueMap noSection = packaged;
+    noSection.erase("adFrequency");
+    const struct { const char* what; ValueMap table; } cases[] = {
+        {"a section missing", noSection},
+        {"a key missing", without("common", "RAID_ATTACK")},
+        {"a number that is text", with("common", "RAID_ATTACK", Value("たくさん"))},
+        {"a section that is a number", with("classes", "1", Value(3))},
+    };
+    for (const auto& c : cases) {
+        warnings_.clear();
+        ASSERT_TRUE(FileUtils::writeValueMapToFile(c.table, serverPath()));
+        EXPECT_EQ(SettingsTable::load(), packaged) << c.what;
+        EXPECT_EQ(warnings_.size(), 1u) << c.what;
+    }
+    warnings_.clear();
+    ASSERT_TRUE(FileUtils::writeStringToFile("<plist><dict><key>x</key>", serverPath()));
+    EXPECT_EQ(SettingsTable::load(), packaged) << "a file that does not parse";
+    EXPECT_FALSE(warnings_.empty());
+}
+
+TEST_F(SettingsTableTest, StoryTextsMayDifferFreely) {
+    ValueMap server = SettingsTable::loadPackaged();
+    server["scenario"] = Value(ValueMap{});
+    server["balloon"] = Value(ValueMap{});
+    ASSERT_TRUE(FileUtils::writeValueMapToFile(server, serverPath()));
+    EXPECT_TRUE(SettingsTable::load().at("scenario").asValueMap().empty());
+}
+
+}  // namespace
