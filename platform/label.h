@@ -1,0 +1,130 @@
+#pragma once
+// Text labels in two kinds: bitmap font (AngelCode .fnt text format with its page pictures) and
+// TrueType (SDL_ttf, a font file and a size). UTF-8 text, lines split at '\n', optional wrapping
+// at a maximum line width (Japanese text may break between any two characters, other text at
+// spaces), horizontal alignment of the lines within the label. The content size is the laid-out
+// text's size in points. A missing font is one log line and the label shows nothing; a character
+// the bitmap font lacks is skipped.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/node.h"
+#include "platform/texture.h"
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+class BitmapFont;
+class TrueTypeFont;
+
+class Label final : public Node {
+public:
+    enum class Kind { BitmapFont, TrueType };
+
+    // maxLineWidth 0: no wrapping. imageOffset moves every glyph (points, y up).
+    static std::shared_ptr<Label> createWithBMFont(const std::string& fntFile, const std::string& text,
+                                                   TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                                   int maxLineWidth = 0, const Vec2& imageOffset = Vec2());
+    // dimensions (0, 0): as large as the text; a width wraps; a height fixes the box the text is
+    // aligned in vertically.
+    static std::shared_ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                                const Size& dimensions = Size(),
+                                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                                TextVAlignment vAlignment = TextVAlignment::TOP);
+    Label(Kind kind, const std::string& fontFile, float fontSize);
+    ~Label() override;
+    // Forgets the loaded fonts, so a font file rewritten on disk is read again by the next label.
+    static void purgeCachedFonts();
+
+    Kind getKind() const { return kind_; }
+    // False when the font could not be loaded (the label then shows nothing).
+    bool hasFont() const;
+    const std::string& getFontFile() const { return fontFile_; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    // Characters (code points) of the text, line breaks included.
+    size_t getStringLength() const;
+
+    void setAlignment(TextHAlignment h) { setHorizontalAlignment(h); }
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    void setHorizontalAlignment(TextHAlignment h);
+    void setVerticalAlignment(TextVAlignment v);
+    TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
+    TextVAlignment getVerticalAlignment() const { return vAlignment_; }
+
+    // Wrapping width in the label's own points; 0 turns wrapping off. setWidth is the same.
+    void setMaxLineWidth(float width);
+    float getMaxLineWidth() const { return dimensions_.width; }
+    void setWidth(float width) { setMaxLineWidth(width); }
+    void setDimensions(float width, float height);
+    const Size& getDimensions() const { return dimensions_; }
+
+    // Distance between the tops of two lines; by default the font's own.
+    void setLineHeight(float height);
+    float getLineHeight() const;
+
+    // TrueType size in points (re-renders); ignored by bitmap fonts, which draw at their own size.
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+
+    // The text's own colour, multiplied with the node colour (setColor) when drawn.
+    void setTextColor(const Color4B& color) { textColor_ = color; }
+    const Color4B& getTextColor() const { return textColor_; }
+
+    // Number of laid-out lines.
+    size_t getLineCount() const { return lineCount_; }
+
+    void draw(Renderer& renderer, const DrawState& state) override;
+
+private:
+    struct Glyph {
+        Rect source;  // texture pixels
+        Rect quad;    // label points, y up
+        size_t page;
+    };
+
+    struct Lines {
+        std::vector<std::u32string> text;
+        std::vector<float> widths;
+        float lineHeight = 0;
+        float boxWidth = 0;
+        float boxHeight = 0;
+        float top = 0;  // distance from the box's top to the first line (vertical alignment)
+        float offsetOf(size_t line) const;
+        TextHAlignment align = TextHAlignment::LEFT;
+    };
+
+    void loadFont();
+    void relayout();
+    Lines measureLines(float fontLineHeight, float minLastLineHeight,
+                       const std::function<float(const std::u32string&)>& measure) const;
+    void layoutBitmap();
+    void layoutTrueType();
+
+    Kind kind_;
+    std::string fontFile_;
+    float fontSize_;
+    std::string text_;
+    TextHAlignment hAlignment_ = TextHAlignment::LEFT;
+    TextVAlignment vAlignment_ = TextVAlignment::TOP;
+    Size dimensions_;
+    float lineHeight_ = 0;  // 0: the font's own
+    Vec2 imageOffset_;
+    Color4B textColor_;
+    size_t lineCount_ = 0;
+
+    std::shared_ptr<BitmapFont> bitmapFont_;
+    std::vector<Glyph> glyphs_;
+    std::shared_ptr<TrueTypeFont> trueTypeFont_;
+    TexturePtr rendered_;  // TrueType text, white on transparent
+    Rect renderedQuad_;
+};
+using LabelPtr = std::shared_ptr<Label>;
+
+}  // namespace engine

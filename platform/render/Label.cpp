@@ -1,0 +1,242 @@
+#include "platform/label.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/render/BitmapFont.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/TrueTypeFont.h"
+
+namespace engine {
+
+std::shared_ptr<Label> Label::createWithBMFont(const std::string& fntFile, const std::string& text,
+                                               TextHAlignment hAlignment, int maxLineWidth, const Vec2& imageOffset) {
+    auto label = std::make_shared<Label>(Kind::BitmapFont, fntFile, 0.0f);
+    label->hAlignment_ = hAlignment;
+    label->dimensions_.width = static_cast<float>(std::max(0, maxLineWidth));
+    label->imageOffset_ = imageOffset;
+    label->text_ = text;
+    label->relayout();
+    return label;
+}
+
+std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    auto label = std::make_shared<Label>(Kind::TrueType, fontFile, fontSize);
+    label->dimensions_ = Size(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height));
+    label->hAlignment_ = hAlignment;
+    label->vAlignment_ = vAlignment;
+    label->text_ = text;
+    label->relayout();
+    return label;
+}
+
+Label::Label(Kind kind, const std::string& fontFile, float fontSize) : kind_(kind), fontFile_(fontFile), fontSize_(fontSize) {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    loadFont();
+}
+
+Label::~Label() = default;
+
+void Label::purgeCachedFonts() {
+    BitmapFont::purgeCache();
+    TrueTypeFont::purgeCache();
+}
+
+void Label::loadFont() {
+    if (kind_ == Kind::BitmapFont) {
+        bitmapFont_ = BitmapFont::load(fontFile_);
+    } else {
+        trueTypeFont_ = TrueTypeFont::load(fontFile_, static_cast<int>(std::lround(fontSize_)));
+    }
+}
+
+bool Label::hasFont() const { return kind_ == Kind::BitmapFont ? bitmapFont_ != nullptr : trueTypeFont_ != nullptr; }
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;  // the income tick rewrites labels 20 times a second
+    text_ = text;
+    relayout();
+}
+
+size_t Label::getStringLength() const { return TextLayout::decodeUtf8(text_).size(); }
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    hAlignment_ = h;
+    vAlignment_ = v;
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment h) {
+    if (h == hAlignment_) return;
+    hAlignment_ = h;
+    relayout();
+}
+
+void Label::setVerticalAlignment(TextVAlignment v) {
+    if (v == vAlignment_) return;
+    vAlignment_ = v;
+    relayout();
+}
+
+void Label::setMaxLineWidth(float width) {
+    dimensions_.width = std::max(0.0f, width);
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    dimensions_ = Size(std::max(0.0f, width), std::max(0.0f, height));
+    relayout();
+}
+
+void Label::setLineHeight(float height) {
+    lineHeight_ = std::max(0.0f, height);
+    relayout();
+}
+
+float Label::getLineHeight() const {
+    if (lineHeight_ > 0) return lineHeight_;
+    if (bitmapFont_) return bitmapFont_->getLineHeight();
+    if (trueTypeFont_) return trueTypeFont_->getLineSkip();
+    return 0;
+}
+
+void Label::setFontSize(float size) {
+    if (kind_ != Kind::TrueType || size == fontSize_) return;
+    fontSize_ = size;
+    loadFont();
+    relayout();
+}
+
+float Label::Lines::offsetOf(size_t line) const {
+    switch (align) {
+        case TextHAlignment::CENTER: return (boxWidth - widths[line]) / 2;
+        case TextHAlignment::RIGHT: return boxWidth - widths[line];
+        case TextHAlignment::LEFT: break;
+    }
+    return 0;
+}
+
+Label::Lines Label::measureLines(float fontLineHeight, float lastLineHeight,
+                                 const std::function<float(const std::u32string&)>& measure) const {
+    Lines lines;
+    lines.align = hAlignment_;
+    if (!text_.empty()) lines.text = TextLayout::splitLines(TextLayout::decodeUtf8(text_), dimensions_.width, measure);
+    lines.lineHeight = lineHeight_ > 0 ? lineHeight_ : fontLineHeight;
+    float textWidth = 0;
+    for (const auto& line : lines.text) {
+        lines.widths.push_back(measure(line));
+        textWidth = std::max(textWidth, lines.widths.back());
+    }
+    const size_t count = lines.text.size();
+    const float textHeight =
+        count == 0 ? 0.0f : std::max(lines.lineHeight * static_cast<float>(count),
+                                     lines.lineHeight * static_cast<float>(count - 1) + lastLineHeight);
+    lines.boxWidth = dimensions_.width > 0 ? dimensions_.width : textWidth;
+    lines.boxHeight = dimensions_.height > 0 ? dimensions_.height : textHeight;
+    const float spare = lines.boxHeight - textHeight;
+    if (vAlignment_ == TextVAlignment::CENTER) lines.top = spare / 2;
+    if (vAlignment_ == TextVAlignment::BOTTOM) lines.top = spare;
+    return lines;
+}
+
+void Label::relayout() {
+    glyphs_.clear();
+    rendered_.reset();
+    lineCount_ = 0;
+    if (kind_ == Kind::BitmapFont) {
+        layoutBitmap();
+    } else {
+        layoutTrueType();
+    }
+}
+
+void Label::layoutBitmap() {
+    if (!bitmapFont_) {
+        setContentSize(dimensions_);
+        return;
+    }
+    const BitmapFont& font = *bitmapFont_;
+    const Lines lines = measureLines(font.getLineHeight(), 0, [&](const std::u32string& s) { return font.measure(s); });
+    lineCount_ = lines.text.size();
+    setContentSize(Size(lines.boxWidth, lines.boxHeight));
+    for (size_t i = 0; i < lines.text.size(); ++i) {
+        float pen = lines.offsetOf(i);
+        const float lineTop = lines.top + lines.lineHeight * static_cast<float>(i);
+        char32_t previous = 0;
+        for (char32_t c : lines.text[i]) {
+            const BitmapFont::Glyph* g = font.findGlyph(c);
+            if (g == nullptr) {
+                font.reportMissing(c);
+                continue;
+            }
+            pen += font.kerning(previous, c);
+            previous = c;
+            if (g->width > 0 && g->height > 0) {
+                const float top = lineTop + g->yOffset;
+                glyphs_.push_back(Glyph{Rect(g->x, g->y, g->width, g->height),
+                                        Rect(pen + g->xOffset + imageOffset_.x,
+                                             lines.boxHeight - top - g->height + imageOffset_.y, g->width, g->height),
+                                        g->page});
+            }
+            pen += g->xAdvance;
+        }
+    }
+}
+
+void Label::layoutTrueType() {
+    if (!trueTypeFont_) {
+        setContentSize(dimensions_);
+        return;
+    }
+    const TrueTypeFont& font = *trueTypeFont_;
+    const Lines lines = measureLines(font.getLineSkip(), font.getHeight(),
+                                     [&](const std::u32string& s) { return font.measure(TextLayout::encodeUtf8(s)); });
+    lineCount_ = lines.text.size();
+    setContentSize(Size(lines.boxWidth, lines.boxHeight));
+    const int width = static_cast<int>(std::ceil(lines.boxWidth));
+    const int height = static_cast<int>(std::ceil(lines.boxHeight));
+    if (width <= 0 || height <= 0) return;
+
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (canvas == nullptr) {
+        logError("Label: cannot make a %dx%d text surface: %s", width, height, SDL_GetError());
+        return;
+    }
+    // White under zero alpha: blending white glyphs over it keeps their edges white, not grey.
+    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+    for (size_t i = 0; i < lines.text.size(); ++i) {
+        SDL_Surface* line = font.renderLine(TextLayout::encodeUtf8(lines.text[i]));
+        if (line == nullptr) continue;
+        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{static_cast<int>(std::lround(lines.offsetOf(i))),
+                    static_cast<int>(std::lround(lines.top + lines.lineHeight * static_cast<float>(i))), line->w, line->h};
+        SDL_BlitSurface(line, nullptr, canvas, &at);
+        SDL_FreeSurface(line);
+    }
+    rendered_ = Texture::createWithSurface(canvas);
+    if (rendered_) {
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        renderedQuad_ = Rect(0, lines.boxHeight - h, w, h);
+    }
+}
+
+void Label::draw(Renderer& renderer, const DrawState& state) {
+    DrawState drawn = state;
+    drawn.color = Color3B{static_cast<uint8_t>(state.color.r * textColor_.r / 255), static_cast<uint8_t>(state.color.g * textColor_.g / 255),
+                          static_cast<uint8_t>(state.color.b * textColor_.b / 255)};
+    drawn.opacity = state.opacity * (textColor_.a / 255.0f);
+    if (drawn.opacity <= 0) return;
+    if (rendered_) {
+        renderer.drawTexture(*rendered_, Rect(0, 0, renderedQuad_.size.width, renderedQuad_.size.height), renderedQuad_, drawn);
+        return;
+    }
+    if (!bitmapFont_) return;
+    for (const Glyph& glyph : glyphs_) renderer.drawTexture(*bitmapFont_->getPage(glyph.page), glyph.source, glyph.quad, drawn);
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "platform/render_texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "platform/director.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/sdl_renderer.h"
+
+namespace engine {
+
+std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
+    if (width < 1 || height < 1) {
+        logError("RenderTexture: bad size %dx%d", width, height);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+        logError("RenderTexture: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    // The software renderer needs no video subsystem, so no display either.
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+    if (software == nullptr) {
+        logError("RenderTexture: cannot make a software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    auto renderer = std::make_unique<SdlRenderer>(software, true);
+    renderer->setMapping(PixelMapping::identity(static_cast<float>(height)));
+    return std::unique_ptr<RenderTexture>(new RenderTexture(width, height, surface, std::move(renderer)));
+}
+
+RenderTexture::RenderTexture(int width, int height, SDL_Surface* surface, std::unique_ptr<SdlRenderer> renderer)
+    : width_(width), height_(height), surface_(surface), renderer_(std::move(renderer)) {}
+
+RenderTexture::~RenderTexture() {
+    renderer_.reset();  // the renderer draws into the surface: it goes first
+    SDL_FreeSurface(surface_);
+}
+
+void RenderTexture::begin() { clear(Color4B{0, 0, 0, 0}); }
+
+void RenderTexture::beginWithClear(const Color4B& color) { clear(color); }
+
+void RenderTexture::clear(const Color4B& color) { renderer_->clear(color); }
+
+void RenderTexture::visit(Node& node) {
+    if (!node.isVisible()) return;
+    DrawState state;
+    state.transform = node.getNodeToParentTransform();
+    state.color = node.getColor();
+    state.opacity = node.getOpacity() / 255.0f;
+    node.visit(*renderer_, state);
+}
+
+void RenderTexture::end() { SDL_RenderFlush(renderer_->getSdlRenderer()); }
+
+void RenderTexture::renderNode(Node& node, const Color4B& background) {
+    clear(background);
+    visit(node);
+    end();
+}
+
+void RenderTexture::renderRunningScene(const Color4B& background) {
+    clear(background);
+    Director::getInstance()->drawScene(*renderer_);
+    end();
+}
+
+Renderer& RenderTexture::getRenderer() { return *renderer_; }
+
+bool RenderTexture::saveToFile(const std::string& path) const {
+    if (path.empty()) {
+        logError("RenderTexture: empty file name");
+        return false;
+    }
+    const std::string full = path.front() == '/' ? path : FileUtils::getWritablePath() + path;
+    if (IMG_SavePNG(surface_, full.c_str()) != 0) {
+        logError("RenderTexture: cannot save %s: %s", full.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+TexturePtr RenderTexture::newTexture() const {
+    SDL_Surface* copy = SDL_DuplicateSurface(surface_);
+    if (copy == nullptr) {
+        logError("RenderTexture: cannot copy the picture: %s", SDL_GetError());
+        return nullptr;
+    }
+    return Texture::createWithSurface(copy);
+}
+
+Color4B RenderTexture::getPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B{0, 0, 0, 0};
+    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    return Color4B{p[0], p[1], p[2], p[3]};
+}
+
+bool RenderTexture::captureRunningScene(const std::string& path) {
+    const Size win = Director::getInstance()->getWinSize();
+    auto target = create(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (!target) return false;
+    target->renderRunningScene(Color4B{0, 0, 0, 0});
+    return target->saveToFile(path);
+}
+
+}  // namespace engine

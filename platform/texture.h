@@ -1,0 +1,73 @@
+#pragma once
+// Pictures: pixels kept in memory (RGBA, 8 bits a channel) and the cache that loads each PNG once.
+// A drawing backend makes its own copy for the GPU or software renderer on first use.
+// Sizes are in pixels; a sprite shows one pixel as one point.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture final : public std::enable_shared_from_this<Texture> {
+public:
+    // A PNG (or any format SDL_image reads) at an absolute path; null and one log line when unreadable.
+    static std::shared_ptr<Texture> createWithFile(const std::string& fullPath);
+    // Rows top to bottom, 4 bytes a pixel in R, G, B, A order; null when the sizes do not match.
+    static std::shared_ptr<Texture> createWithPixels(int width, int height, const std::vector<uint8_t>& rgba);
+    // Takes ownership of the surface (converted to RGBA when it is in another format).
+    static std::shared_ptr<Texture> createWithSurface(SDL_Surface* surface, const std::string& path = {});
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    // The file it was loaded from; empty for pictures made in memory.
+    const std::string& getPath() const { return path_; }
+    // Pixel at (x, y) from the top-left; transparent black outside.
+    Color4B getPixel(int x, int y) const;
+    bool saveToFile(const std::string& fullPath) const;
+
+    // For drawing backends: the pixels (never changed after creation) and an id unique in the process.
+    SDL_Surface* getSurface() const { return surface_; }
+    uint64_t getId() const { return id_; }
+
+private:
+    Texture(SDL_Surface* surface, std::string path);
+
+    SDL_Surface* surface_;
+    std::string path_;
+    int width_;
+    int height_;
+    uint64_t id_;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+class TextureCache final {
+public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+
+    // An asset name or absolute path; cached by full path. Missing or unreadable: null and one log line.
+    TexturePtr addImage(const std::string& path);
+    // The cached texture for an asset name or full path, without loading.
+    TexturePtr getTextureForKey(const std::string& path) const;
+    // Drops a cached texture (a file rewritten on disk, e.g. a screenshot) so the next load reads it again.
+    void removeTextureForKey(const std::string& path);
+    void removeAllTextures();
+    size_t getTextureCount() const { return textures_.size(); }
+
+private:
+    TextureCache() = default;
+    std::map<std::string, TexturePtr> textures_;
+};
+
+}  // namespace engine
