@@ -1,5 +1,7 @@
 #include "AppMain.h"
 
+#include "Zandor/Zandor.h"
+#include "frame/GameManager.h"
 #include "platform/director.h"
 #include "platform/log.h"
 
@@ -23,4 +25,7 @@ engine::Application* createApplication() {
     return new EmptyApplication();
 }
 
-void resetGameProcessState() {}
+void resetGameProcessState() {
+    GameManager::destroyInstance();
+    Zandor::destroyInstance();
+}

@@ -1,13 +1,19 @@
 #include <cstdio>
 
-#include "platform/director.h"
-#include "platform/system.h"
+#include "DesktopGame.h"
+#include "DesktopOptions.h"
 
-int main() {
-    auto* director = engine::Director::getInstance();
-    director->runWithScene(engine::Scene::create());
-    for (int i = 0; i < 60; ++i) director->mainLoopStep();
-    std::printf("ran %llu frames\n", static_cast<unsigned long long>(director->getTotalFrames()));
-    engine::Director::destroyInstance();
-    return 0;
+int main(int argc, char** argv) {
+    DesktopOptions options;
+    std::string error;
+    if (!DesktopOptions::parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "colony: %s\n%s", error.c_str(), DesktopOptions::usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(DesktopOptions::usage(), stdout);
+        return 0;
+    }
+    DesktopGame game(std::move(options));
+    return game.run();
 }

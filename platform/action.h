@@ -3,6 +3,7 @@
 // (move, fade, sequence, ...) are in platform/actions.h.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,10 @@ public:
     virtual ActionPtr clone() const = 0;
     virtual void startWithTarget(Node* target) { target_ = target; }
     virtual void stop() { target_ = nullptr; }
+    // The manager drops the action before its end (stopped, or its node removed or destroyed).
+    // It must not touch its target any more: the node may be mid-destruction. Composites pass
+    // it on, and a composite whose target became null stops stepping its children.
+    virtual void cancel() { target_ = nullptr; }
     // Advances by dt seconds.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
@@ -57,11 +62,11 @@ public:
     bool isDone() const override { return stepped_ && elapsed_ + 1e-5f >= duration_; }
     // t is the fraction of the duration done, 0..1.
     virtual void update(float t) = 0;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
 
 protected:
     explicit ActionInterval(float duration) { duration_ = duration; }
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // a float sum of frame steps drifts by a frame within seconds
     bool stepped_ = false;
 };
 
@@ -109,7 +114,17 @@ private:
         bool paused;
         bool removed;
     };
+    void retire(Entry& entry);  // marks it removed; erased after the update
+    // Entries are erased only after an update, so an action stepping right now stays alive;
+    // the cancel tells it (and a sequence it runs in) to stop at once.
+    void cancelEntry(Entry& entry);
+    bool hasLive(const Node* target) const { return liveByTarget_.count(target) != 0; }
+
     std::vector<Entry> entries_;
+    // Entries not yet removed, per target: most nodes have none, and a screen change asks for
+    // each of its thousands of nodes.
+    std::unordered_map<const Node*, size_t> liveByTarget_;
+    bool updating_ = false;
 };
 
 }  // namespace engine

@@ -50,7 +50,7 @@ private:
     void finish();
 
     float duration_;
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // a float sum of frame steps ends a long fade a frame late
     ScenePtr incoming_;
     ScenePtr outgoing_;
     Color3B color_;

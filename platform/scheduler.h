@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -32,6 +33,10 @@ public:
     void pause(const void* owner);
     void resume(const void* owner);
 
+    // Marks the start of a frame's work (the director calls it before the actions): a timer
+    // scheduled from then until the end of this frame's update starts counting next frame, so a
+    // timer set by an action's callback keeps the same timing as one set by another timer.
+    void beginFrame();
     void update(float dt);
     void clear();
 
@@ -48,6 +53,7 @@ private:
         bool paused = false;
         bool removed = false;
         uint64_t generation = 0;
+        uint64_t armedInFrame = 0;  // the frame in which it was (re)scheduled, 0 between frames
         std::weak_ptr<void> keepAlive;
         bool hasKeepAlive = false;
     };
@@ -55,9 +61,16 @@ private:
     Timer* find(const void* owner, const std::string& key);
     const Timer* find(const void* owner, const std::string& key) const;
     void fire(size_t index, float dt);
+    void retire(Timer& timer);  // marks it removed; erased after the update
+    bool hasLive(const void* owner) const { return liveByOwner_.count(owner) != 0; }
 
     std::vector<std::unique_ptr<Timer>> timers_;
+    // Timers not yet removed, per owner: most nodes have none, and a screen change pauses,
+    // resumes and unschedules each of its thousands of nodes.
+    std::unordered_map<const void*, size_t> liveByOwner_;
     uint64_t nextGeneration_ = 1;
+    uint64_t frame_ = 0;
+    bool frameOpen_ = false;
     bool updating_ = false;
 };
 

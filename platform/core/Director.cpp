@@ -144,6 +144,7 @@ void Director::mainLoopStep() {
     if (!animating_) return;
     const float dt = static_cast<float>(animationInterval_);
     FramePump::runFrameStart();
+    scheduler_.beginFrame();
     actionManager_.update(dt);
     scheduler_.update(dt);
     if (next_) setNextScene();

@@ -7,7 +7,7 @@
 namespace engine {
 
 Scene::Scene() {
-    setAnchorPoint(Vec2(0.5f, 0.5f));
+    // The scene is the design space itself: its node space is world space.
     setContentSize(Director::getInstance()->getWinSize());
 }
 
@@ -51,7 +51,7 @@ void TransitionFade::onEnter() {
     schedule(
         [this](float dt) {
             elapsed_ += dt;
-            if (elapsed_ + 1e-6f >= duration_) finish();
+            if (elapsed_ + 1e-6 >= duration_) finish();
         },
         0.0f, "transitionFade");
 }
@@ -84,10 +84,11 @@ void TransitionFade::onExit() {
 
 void TransitionFade::visit(Renderer& renderer, const DrawState& state) {
     const float half = duration_ / 2;
-    const bool firstHalf = elapsed_ < half;
+    const float elapsed = static_cast<float>(elapsed_);
+    const bool firstHalf = elapsed < half;
     Scene* shown = firstHalf ? outgoing_.get() : incoming_.get();
     if (shown != nullptr) shown->visit(renderer, state);
-    float cover = half > 0 ? (firstHalf ? elapsed_ / half : 1.0f - (elapsed_ - half) / half) : 0.0f;
+    float cover = half > 0 ? (firstHalf ? elapsed / half : 1.0f - (elapsed - half) / half) : 0.0f;
     cover = std::clamp(cover, 0.0f, 1.0f);
     DrawState overlay = state;
     overlay.opacity = cover;

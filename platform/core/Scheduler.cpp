@@ -30,6 +30,7 @@ void Scheduler::schedule(const void* owner, const std::string& key, Callback cal
         timer = timers_.back().get();
         timer->owner = owner;
         timer->key = key;
+        ++liveByOwner_[owner];
     }
     timer->callback = std::move(callback);
     timer->interval = std::max(0.0f, interval);
@@ -39,6 +40,7 @@ void Scheduler::schedule(const void* owner, const std::string& key, Callback cal
     timer->firstDone = false;
     timer->paused = paused;
     timer->generation = nextGeneration_++;
+    timer->armedInFrame = frameOpen_ ? frame_ : 0;
     timer->hasKeepAlive = !keepAlive.expired();
     timer->keepAlive = std::move(keepAlive);
 }
@@ -48,29 +50,42 @@ void Scheduler::scheduleOnce(const void* owner, const std::string& key, Callback
     schedule(owner, key, std::move(callback), 0.0f, 0, delay, paused, std::move(keepAlive));
 }
 
+void Scheduler::retire(Timer& timer) {
+    if (timer.removed) return;
+    timer.removed = true;
+    auto it = liveByOwner_.find(timer.owner);
+    if (it != liveByOwner_.end() && --it->second == 0) liveByOwner_.erase(it);
+}
+
 void Scheduler::unschedule(const void* owner, const std::string& key) {
-    if (Timer* t = find(owner, key)) t->removed = true;
+    if (!hasLive(owner)) return;
+    if (Timer* t = find(owner, key)) retire(*t);
 }
 
 void Scheduler::unscheduleAll(const void* owner) {
+    if (!hasLive(owner)) return;
     for (auto& t : timers_) {
-        if (t->owner == owner) t->removed = true;
+        if (t->owner == owner) retire(*t);
     }
 }
 
-bool Scheduler::isScheduled(const void* owner, const std::string& key) const { return find(owner, key) != nullptr; }
+bool Scheduler::isScheduled(const void* owner, const std::string& key) const {
+    return hasLive(owner) && find(owner, key) != nullptr;
+}
 
 size_t Scheduler::timerCount() const {
     return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->removed; }));
 }
 
 void Scheduler::pause(const void* owner) {
+    if (!hasLive(owner)) return;
     for (auto& t : timers_) {
         if (t->owner == owner) t->paused = true;
     }
 }
 
 void Scheduler::resume(const void* owner) {
+    if (!hasLive(owner)) return;
     for (auto& t : timers_) {
         if (t->owner == owner) t->paused = false;
     }
@@ -80,18 +95,26 @@ void Scheduler::fire(size_t index, float dt) {
     Timer& timer = *timers_[index];
     std::shared_ptr<void> hold = timer.keepAlive.lock();
     if (timer.hasKeepAlive && !hold) {
-        timer.removed = true;  // the owner is gone
+        retire(timer);  // the owner is gone
         return;
     }
     if (timer.firstDone && timer.remaining != kRepeatForever) --timer.remaining;
     timer.firstDone = true;
-    if (timer.remaining == 0) timer.removed = true;
+    if (timer.remaining == 0) retire(timer);
     const uint64_t generation = timer.generation;
     Callback callback = timer.callback;  // the timer may be replaced from inside the call
     callback(dt);
     // A callback that re-scheduled its own key made a new generation: keep that one.
     Timer& after = *timers_[index];
-    if (after.generation != generation) after.removed = false;
+    if (after.generation != generation && after.removed) {
+        after.removed = false;
+        ++liveByOwner_[after.owner];
+    }
+}
+
+void Scheduler::beginFrame() {
+    ++frame_;
+    frameOpen_ = true;
 }
 
 void Scheduler::update(float dt) {
@@ -100,6 +123,7 @@ void Scheduler::update(float dt) {
     for (size_t i = 0; i < count; ++i) {
         Timer& timer = *timers_[i];
         if (timer.removed || timer.paused) continue;
+        if (frameOpen_ && timer.armedInFrame == frame_) continue;  // set during this frame
         timer.elapsed += dt;
         const double due = timer.firstDone ? timer.interval : timer.delay;
         if (timer.elapsed + kTimeEpsilon < due) continue;
@@ -108,10 +132,12 @@ void Scheduler::update(float dt) {
         fire(i, dt);
     }
     updating_ = false;
+    frameOpen_ = false;
     std::erase_if(timers_, [](const auto& t) { return t->removed; });
 }
 
 void Scheduler::clear() {
+    liveByOwner_.clear();
     if (updating_) {
         for (auto& t : timers_) t->removed = true;
         return;

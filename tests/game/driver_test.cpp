@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/director.h"
+#include "platform/layout_loader.h"
+#include "platform/widgets.h"
 #include "platform/store.h"
 #include "platform/system.h"
 #include "support/GameDriver.h"
@@ -96,6 +98,48 @@ TEST(GameDriver, RestartKeepsTheClockGoing) {
     const int64_t before = engine::System::unixTime();
     game.restart();
     EXPECT_GE(engine::System::unixTime(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene with one named button, built the way screens build theirs.
+class ButtonApp final : public engine::Application {
+public:
+    static inline int presses = 0;
+    bool launch() override {
+        auto scene = engine::Scene::create();
+        auto root = engine::LayoutLoader::loadString(
+            R"({"kind": "Layout", "name": "root", "size": [640, 1136],
+                "children": [{"kind": "Button", "name": "btnGo", "position": [320, 568], "size": [200, 80],
+                              "children": [{"kind": "Text", "name": "lblGo", "text": "はじめる"}]}]})",
+            "inline");
+        auto* button = engine::findWidgetByName<engine::Button>(root.get(), "btnGo");
+        button->addTouchEventListener([](engine::Widget*, engine::Widget::TouchEventType type) {
+            if (type == engine::Widget::TouchEventType::ENDED) ++presses;
+        });
+        scene->addChild(root);
+        engine::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void enterBackground() override {}
+    void enterForeground() override {}
+};
+
+TEST(GameDriver, TapsWidgetsByNameAndReadsTheirTexts) {
+    ButtonApp::presses = 0;
+    GameDriver::Options options;
+    options.makeApplication = [] { return new ButtonApp(); };
+    options.resetGameState = [] {};
+    GameDriver game(options);
+    EXPECT_TRUE(game.tap("root/btnGo"));
+    EXPECT_EQ(ButtonApp::presses, 1);
+    EXPECT_EQ(game.labelText("btnGo/lblGo"), "はじめる");
+    EXPECT_FALSE(game.tap("root/btnMissing"));
+    const auto shot = game.dataFolder() / "shot.png";
+    EXPECT_TRUE(game.screenshot(shot.string()));
+    EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <stdexcept>
 
 #include "platform/director.h"
+#include "platform/label.h"
+#include "platform/render_texture.h"
+#include "platform/scripted_input.h"
+#include "platform/widgets.h"
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "platform/system.h"
@@ -97,6 +101,43 @@ void GameDriver::kill(bool flushFirst) {
     engine::Runtime::shutdown();  // whatever the application's destructor touched
     if (options_.resetGameState) options_.resetGameState();
     options_.clockStart = now;
+}
+
+bool GameDriver::tap(const std::string& namePath) { return engine::ScriptedInput::tap(namePath); }
+
+engine::Node* GameDriver::find(const std::string& namePath) const { return engine::ScriptedInput::findByPath(namePath); }
+
+std::string GameDriver::labelText(const std::string& namePath) const {
+    engine::Node* node = find(namePath);
+    if (auto* label = dynamic_cast<engine::Label*>(node)) return label->getString();
+    if (auto* text = dynamic_cast<engine::Text*>(node)) return text->getString();
+    if (auto* bitmapText = dynamic_cast<engine::TextBMFont*>(node)) return bitmapText->getString();
+    return {};
+}
+
+namespace {
+void collectByTag(engine::Node* node, int tag, std::vector<engine::Node*>& out) {
+    if (node == nullptr) return;
+    if (node->getTag() == tag) out.push_back(node);
+    for (const auto& child : node->getChildren()) collectByTag(child.get(), tag, out);
+}
+}  // namespace
+
+std::vector<engine::Node*> GameDriver::findAllByTag(int tag) const {
+    std::vector<engine::Node*> found;
+    collectByTag(runningScene(), tag, found);
+    return found;
+}
+
+engine::Node* GameDriver::findByTag(int tag) const {
+    const auto all = findAllByTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+bool GameDriver::screenshot(const std::string& path) const { return engine::RenderTexture::captureRunningScene(path); }
+
+void GameDriver::fireNative(const std::string& javaClass, const std::string& name, std::vector<engine::JavaArg> args) {
+    engine::JavaBridge::callNativeFromJava(javaClass, name, std::move(args));
 }
 
 void GameDriver::restart(bool flushFirst) {

@@ -10,9 +10,13 @@
 #include <string>
 
 #include "platform/application.h"
+#include "platform/audio.h"
+#include "platform/call_journal.h"
+#include "platform/java_bridge.h"
 
 namespace engine {
 class KeyValueStore;
+class Node;
 class Scene;
 }  // namespace engine
 
@@ -56,6 +60,25 @@ public:
     engine::Scene* runningScene() const;
     engine::Application* application() const { return app_.get(); }
     bool running() const { return static_cast<bool>(app_); }
+
+    // --- what the player does and sees ---
+    // Taps the widget at a name path ("layoutFooter/btnHome", each part at any depth); false when absent.
+    bool tap(const std::string& namePath);
+    engine::Node* find(const std::string& namePath) const;
+    // The text of a label or text widget at the path; empty when there is none.
+    std::string labelText(const std::string& namePath) const;
+    // Depth first, in drawing order, through the running scene.
+    engine::Node* findByTag(int tag) const;
+    std::vector<engine::Node*> findAllByTag(int tag) const;
+    // The running scene as a PNG of the design size.
+    bool screenshot(const std::string& path) const;
+
+    // --- what the platform saw ---
+    const std::vector<engine::AudioJournalEntry>& soundJournal() const { return engine::AudioEngine::journal(); }
+    std::vector<engine::PlatformCall> platformCalls() const { return engine::CallJournal::calls(); }
+    // A native callback from the Java side or an SDK, as it would arrive from another thread:
+    // it runs on the engine thread at the start of the next frame.
+    void fireNative(const std::string& javaClass, const std::string& name, std::vector<engine::JavaArg> args = {});
 
     static std::string sourceResources();
     static std::string generatedResources();

@@ -1,0 +1,221 @@
+#include "DesktopGame.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "AppMain.h"
+#include "platform/audio.h"
+#include "platform/director.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/render_texture.h"
+#include "platform/runtime.h"
+#include "platform/scripted_input.h"
+#include "platform/sdk_appc.h"
+#include "platform/sdl_renderer.h"
+#include "platform/system.h"
+#include "platform/touch.h"
+
+namespace {
+
+constexpr int kDesignWidth = 640;
+constexpr int kDesignHeight = 1136;
+constexpr const char* kTitle = "Colony";
+constexpr const char* kPurchaseTitle = "購入画面 — H: ハート10個を買う / Esc: 閉じる";
+
+std::string userDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') return std::string(xdg) + "/colony";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return std::string(home) + "/.local/share/colony";
+    return "colony-data";
+}
+
+// The largest window of the design's aspect that fits the usable screen.
+SDL_Rect windowSizeForScreen() {
+    SDL_Rect usable{0, 0, kDesignWidth, kDesignHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return SDL_Rect{0, 0, kDesignWidth, kDesignHeight};
+    const double scale = std::min(1.0, std::min((usable.h - 40) / double(kDesignHeight), usable.w / double(kDesignWidth)));
+    return SDL_Rect{0, 0, std::max(160, int(kDesignWidth * scale)), std::max(284, int(kDesignHeight * scale))};
+}
+
+}  // namespace
+
+DesktopGame::DesktopGame(DesktopOptions options) : options_(std::move(options)) {
+    std::stable_sort(options_.taps.begin(), options_.taps.end(),
+                     [](const ScriptedTap& a, const ScriptedTap& b) { return a.atSeconds < b.atSeconds; });
+}
+
+DesktopGame::~DesktopGame() {
+    app_.reset();
+    engine::Runtime::shutdown();
+    renderer_.reset();
+    closeWindow();
+    SDL_Quit();
+}
+
+double DesktopGame::gameSeconds() const {
+    return framesRun_ * engine::Director::getInstance()->getAnimationInterval();
+}
+
+bool DesktopGame::openWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        engine::logError("no display (%s); run with --headless", SDL_GetError());
+        return false;
+    }
+    const SDL_Rect size = windowSizeForScreen();
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, SDL_WINDOW_SHOWN);
+    if (window_ == nullptr) {
+        engine::logError("cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (sdl == nullptr) {
+        engine::logInfo("no accelerated renderer (%s); drawing in software", SDL_GetError());
+        sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (sdl == nullptr) {
+        engine::logError("cannot draw into the window: %s", SDL_GetError());
+        return false;
+    }
+    renderer_ = std::make_unique<engine::SdlRenderer>(sdl, /*owned=*/true);
+    return true;
+}
+
+void DesktopGame::closeWindow() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+bool DesktopGame::handleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+            case SDL_QUIT: return false;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) return false;
+                if (engine::AppCCloudPlugin::Stand::isOpen()) {
+                    if (event.key.keysym.sym == SDLK_h) engine::AppCCloudPlugin::Stand::buy("point", 10);
+                    if (event.key.keysym.sym == SDLK_ESCAPE) engine::AppCCloudPlugin::Stand::close();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    engine::TouchDispatcher::getInstance()->touchBegan(
+                        0, engine::TouchDispatcher::windowToDesign(float(event.button.x), float(event.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if ((event.motion.state & SDL_BUTTON_LMASK) != 0)
+                    engine::TouchDispatcher::getInstance()->touchMoved(
+                        0, engine::TouchDispatcher::windowToDesign(float(event.motion.x), float(event.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    engine::TouchDispatcher::getInstance()->touchEnded(
+                        0, engine::TouchDispatcher::windowToDesign(float(event.button.x), float(event.button.y)));
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                    minimised_ = true;
+                    engine::TouchDispatcher::getInstance()->cancelAllTouches();
+                    app_->enterBackground();
+                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
+                    minimised_ = false;
+                    app_->enterForeground();
+                }
+                break;
+            default: break;
+        }
+    }
+    if (window_ != nullptr)
+        SDL_SetWindowTitle(window_, engine::AppCCloudPlugin::Stand::isOpen() ? kPurchaseTitle : kTitle);
+    return true;
+}
+
+void DesktopGame::runDueTaps() {
+    while (nextTap_ < options_.taps.size() && options_.taps[nextTap_].atSeconds <= gameSeconds() + 1e-9) {
+        const ScriptedTap& tap = options_.taps[nextTap_++];
+        if (engine::ScriptedInput::tap(tap.namePath)) engine::logInfo("tapped %s at %.2f s", tap.namePath.c_str(), gameSeconds());
+    }
+}
+
+void DesktopGame::closePurchaseViewIfOpen() {
+    // Without a player at the keyboard nobody buys: the view closes as if dismissed.
+    if (engine::AppCCloudPlugin::Stand::isOpen()) engine::AppCCloudPlugin::Stand::close();
+}
+
+void DesktopGame::stepFrame() {
+    auto* director = engine::Director::getInstance();
+    if (engine::System::isVirtualClock()) engine::System::advanceClock(director->getAnimationInterval());
+    runDueTaps();
+    director->mainLoopStep();
+    if (director->isAnimating()) ++framesRun_;
+}
+
+void DesktopGame::present() {
+    if (renderer_ && !minimised_) renderer_->renderFrame(engine::Color4B{0, 0, 0, 255});
+}
+
+bool DesktopGame::saveScreenshot() const {
+    if (options_.screenshotPath.empty()) return true;
+    if (!engine::RenderTexture::captureRunningScene(options_.screenshotPath)) return false;
+    std::printf("screenshot: %s\n", options_.screenshotPath.c_str());
+    return true;
+}
+
+int DesktopGame::run() {
+    if (options_.headless) {
+        // Drawing happens off-screen; SDL itself needs no video device.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    } else if (!openWindow()) {
+        return 1;
+    }
+
+    engine::RuntimeConfig config;
+    config.assetFolders = {GAME_GENERATED_RESOURCES, GAME_GENERATED_RESOURCES "/ui", GAME_SOURCE_RESOURCES,
+                           GAME_SOURCE_RESOURCES "/ui"};
+    config.writableFolder = options_.dataFolder.empty() ? userDataFolder() : options_.dataFolder;
+    // A timed run is as fast as possible, so its clock is the frames', not the wall's.
+    if (options_.seconds) config.virtualClockStart = engine::System::unixTimePrecise();
+    config.audioOutput = !options_.headless;
+    engine::Runtime::start(config);
+    engine::AudioEngine::setOutputEnabled(config.audioOutput);
+
+    const SDL_Rect size = window_ != nullptr ? [&] { SDL_Rect r{}; SDL_GetWindowSize(window_, &r.w, &r.h); return r; }()
+                                             : SDL_Rect{0, 0, kDesignWidth, kDesignHeight};
+    engine::Director::getInstance()->installView(
+        std::make_unique<engine::View>("Colony", engine::Size(float(size.w), float(size.h))));
+
+    app_.reset(createApplication());
+    if (!app_ || !app_->launch()) return 1;
+
+    const double step = engine::Director::getInstance()->getAnimationInterval();
+    if (options_.seconds) {
+        const auto frames = static_cast<uint64_t>(*options_.seconds / step + 0.5);
+        while (framesRun_ < frames) {
+            if (window_ != nullptr && !handleEvents()) break;
+            closePurchaseViewIfOpen();
+            stepFrame();
+            if (window_ != nullptr) present();
+        }
+    } else {
+        double behind = 0;
+        double last = engine::System::steadySeconds();
+        while (handleEvents()) {
+            const double now = engine::System::steadySeconds();
+            // Frames missed while the window was stuck or hidden are not replayed.
+            behind = std::min(behind + (now - last), step * 4);
+            last = now;
+            while (behind >= step) {
+                stepFrame();
+                behind -= step;
+            }
+            present();
+            if (renderer_ == nullptr || minimised_) SDL_Delay(5);
+        }
+    }
+    std::printf("ran %llu frames (%.2f s of game time)\n", static_cast<unsigned long long>(framesRun_), gameSeconds());
+    return saveScreenshot() ? 0 : 1;
+}

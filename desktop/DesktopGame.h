@@ -1,0 +1,42 @@
+#pragma once
+// The program a player starts: a window scaled to fit the screen, the mouse as one touch, the
+// frame loop at 60 frames a second, Ctrl+Q to quit. Headless, it runs the same frames off-screen.
+
+#include <memory>
+
+#include "DesktopOptions.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+class Application;
+class SdlRenderer;
+}  // namespace engine
+
+class DesktopGame final {
+public:
+    explicit DesktopGame(DesktopOptions options);
+    ~DesktopGame();
+    int run();
+
+private:
+    bool openWindow();
+    void closeWindow();
+    // False when the player asked to quit.
+    bool handleEvents();
+    void runDueTaps();
+    void stepFrame();
+    void present();
+    void closePurchaseViewIfOpen();
+    bool saveScreenshot() const;
+    double gameSeconds() const;
+
+    DesktopOptions options_;
+    std::unique_ptr<engine::Application> app_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+    size_t nextTap_ = 0;
+    uint64_t framesRun_ = 0;
+    bool minimised_ = false;
+};
