@@ -68,20 +68,20 @@ bool conversionsFit(const std::vector<Conversion>& conversions, std::initializer
 
 std::string formatOne(const Conversion& c, const FormatArg& arg) {
     // The conversion is rebuilt with the length modifier that matches the value we pass.
-    std::string spec = "%" + c.flags;
+    std::string conversionText = "%" + c.flags;
     int needed = 0;
     std::vector<char> buffer(64);
     auto run = [&](auto&&... value) {
-        needed = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), value...);
+        needed = std::snprintf(buffer.data(), buffer.size(), conversionText.c_str(), value...);
         if (needed >= static_cast<int>(buffer.size())) {
             buffer.resize(static_cast<size_t>(needed) + 1);
-            std::snprintf(buffer.data(), buffer.size(), spec.c_str(), value...);
+            std::snprintf(buffer.data(), buffer.size(), conversionText.c_str(), value...);
         }
     };
     switch (c.kind) {
-        case Kind::Integer: spec += "ll"; spec += c.letter; run(arg.integer()); break;
-        case Kind::Real: spec += c.letter; run(arg.real()); break;
-        case Kind::Text: spec += 's'; run(arg.text().c_str()); break;
+        case Kind::Integer: conversionText += "ll"; conversionText += c.letter; run(arg.integer()); break;
+        case Kind::Real: conversionText += c.letter; run(arg.real()); break;
+        case Kind::Text: conversionText += 's'; run(arg.text().c_str()); break;
     }
     return needed > 0 ? std::string(buffer.data(), static_cast<size_t>(needed)) : std::string();
 }

@@ -108,51 +108,51 @@ void ArtReader::warnUnknownFields(const Json& entry, const char* nameKey, const 
 }
 
 std::optional<PictureSpec> ArtReader::pictureOf(const Json& entry, const char* nameKey, const std::string& where) {
-    PictureSpec spec;
+    PictureSpec picture;
     FieldReader field(entry, where);
-    field.text(nameKey, spec.name);
-    if (spec.name.empty()) field.fail(nameKey, "a non-empty text");
+    field.text(nameKey, picture.name);
+    if (picture.name.empty()) field.fail(nameKey, "a non-empty text");
     const Json& size = entry.contains("size") ? entry["size"] : Json();
     if (size.is_array() && size.size() == 2 && size[0].is_number_integer() && size[1].is_number_integer() &&
         size[0].get<int>() > 0 && size[1].get<int>() > 0 && size[0].get<int>() <= largestSide &&
         size[1].get<int>() <= largestSide) {
-        spec.width = size[0].get<int>();
-        spec.height = size[1].get<int>();
+        picture.width = size[0].get<int>();
+        picture.height = size[1].get<int>();
     } else {
         field.fail("size", "[width, height] in pixels, 1 to 4096");
     }
     std::string shape = "rect";
     field.text("shape", shape);
     if (const auto kind = shapeOf(shape))
-        spec.shape = *kind;
+        picture.shape = *kind;
     else
         field.fail("shape", "rect, rounded, circle, star or walker");
-    field.colour("fill", spec.fill);
-    field.colour("fill_bottom", spec.fillBottom);
-    field.colour("border", spec.border);
+    field.colour("fill", picture.fill);
+    field.colour("fill_bottom", picture.fillBottom);
+    field.colour("border", picture.border);
     // A border colour alone gets a thin border; a width alone gets a darker shade of the fill.
-    if (entry.contains("border") || entry.contains("border_width")) spec.borderWidth = 2.0;
-    if (!entry.contains("border")) spec.border = Colours::shade(spec.fill, 0.55);
-    field.number("border_width", spec.borderWidth, 0.0, 200.0);
-    field.number("radius", spec.radius, 0.0, largestSide);
-    field.integer("points", spec.points, 3, 24);
-    field.integer("pose", spec.pose, 0, 1);
-    field.number("shade", spec.shade, 0.0, 4.0);
-    field.text("caption", spec.caption);
-    field.colour("caption_colour", spec.captionColour);
-    field.integer("caption_size", spec.captionSize, 0, 512);
-    field.pair("caption_at", spec.captionX, spec.captionY);
-    field.integer("marks", spec.marks, 0, 20);
-    field.colour("mark_colour", spec.markColour);
+    if (entry.contains("border") || entry.contains("border_width")) picture.borderWidth = 2.0;
+    if (!entry.contains("border")) picture.border = Colours::shade(picture.fill, 0.55);
+    field.number("border_width", picture.borderWidth, 0.0, 200.0);
+    field.number("radius", picture.radius, 0.0, largestSide);
+    field.integer("points", picture.points, 3, 24);
+    field.integer("pose", picture.pose, 0, 1);
+    field.number("shade", picture.shade, 0.0, 4.0);
+    field.text("caption", picture.caption);
+    field.colour("caption_colour", picture.captionColour);
+    field.integer("caption_size", picture.captionSize, 0, 512);
+    field.pair("caption_at", picture.captionX, picture.captionY);
+    field.integer("marks", picture.marks, 0, 20);
+    field.colour("mark_colour", picture.markColour);
     if (!field.ok()) return std::nullopt;
-    return spec;
+    return picture;
 }
 
 std::vector<PictureSpec> ArtReader::entriesOf(const Json& list, const char* nameKey, const std::string& where) {
-    std::vector<PictureSpec> specs;
+    std::vector<PictureSpec> pictures;
     if (!list.is_array()) {
         engine::logError("%s must be a list", where.c_str());
-        return specs;
+        return pictures;
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string entryWhere = where + " entry " + std::to_string(i + 1);
@@ -170,11 +170,11 @@ std::vector<PictureSpec> ArtReader::entriesOf(const Json& list, const char* name
             const std::string name = instance.contains(nameKey) && instance[nameKey].is_string()
                                          ? instance[nameKey].get<std::string>()
                                          : std::string();
-            if (auto spec = pictureOf(instance, nameKey, entryWhere + (name.empty() ? "" : " (" + name + ")")))
-                specs.push_back(std::move(*spec));
+            if (auto picture = pictureOf(instance, nameKey, entryWhere + (name.empty() ? "" : " (" + name + ")")))
+                pictures.push_back(std::move(*picture));
         }
     }
-    return specs;
+    return pictures;
 }
 
 std::optional<SheetSpec> ArtReader::sheetOf(const Json& sheet, size_t index) {
@@ -183,13 +183,13 @@ std::optional<SheetSpec> ArtReader::sheetOf(const Json& sheet, size_t index) {
         engine::logError("%s needs \"manifest\", the sheet's .plist path; skipped", where.c_str());
         return std::nullopt;
     }
-    SheetSpec spec;
-    spec.manifest = sheet["manifest"].get<std::string>();
-    spec.texture = std::filesystem::path(spec.manifest).stem().string() + ".png";
-    if (sheet.contains("texture") && sheet["texture"].is_string()) spec.texture = sheet["texture"].get<std::string>();
-    const std::string sheetWhere = where + " (" + spec.manifest + ")";
-    spec.frames = entriesOf(sheet.contains("frames") ? sheet["frames"] : Json::array(), "name", sheetWhere + " frames");
-    return spec;
+    SheetSpec picture;
+    picture.manifest = sheet["manifest"].get<std::string>();
+    picture.texture = std::filesystem::path(picture.manifest).stem().string() + ".png";
+    if (sheet.contains("texture") && sheet["texture"].is_string()) picture.texture = sheet["texture"].get<std::string>();
+    const std::string sheetWhere = where + " (" + picture.manifest + ")";
+    picture.frames = entriesOf(sheet.contains("frames") ? sheet["frames"] : Json::array(), "name", sheetWhere + " frames");
+    return picture;
 }
 
 std::optional<ArtSpec> ArtReader::parse(const std::string& text) {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/make_art/ArtSpec.h"
+#include "tools/make_art/ArtModel.h"
 
 namespace tools {
 

@@ -21,8 +21,8 @@ bool ArtWriter::claimOutput(const std::string& path) {
     return true;
 }
 
-void ArtWriter::writePicture(const PictureSpec& spec) {
-    if (claimOutput(spec.name)) painter_.paint(spec).savePng((output_ / spec.name).string());
+void ArtWriter::writePicture(const PictureSpec& picture) {
+    if (claimOutput(picture.name)) painter_.paint(picture).savePng((output_ / picture.name).string());
 }
 
 void ArtWriter::writeSheet(const SheetSpec& sheet) {
@@ -30,18 +30,18 @@ void ArtWriter::writeSheet(const SheetSpec& sheet) {
     if (!claimOutput(sheet.manifest) || !claimOutput(texture)) return;
     std::vector<SheetFrame> frames;
     std::set<std::string> names;
-    for (const auto& spec : sheet.frames) {
-        if (!names.insert(spec.name).second) {
+    for (const auto& picture : sheet.frames) {
+        if (!names.insert(picture.name).second) {
             engine::logError("%s: frame %s appears twice; the first one is kept", sheet.manifest.c_str(),
-                             spec.name.c_str());
+                             picture.name.c_str());
             continue;
         }
         // The game's frame cache is keyed by frame name alone: a name in two sheets shows one picture.
-        const auto [owner, fresh] = frameOwners_.emplace(spec.name, sheet.manifest);
+        const auto [owner, fresh] = frameOwners_.emplace(picture.name, sheet.manifest);
         if (!fresh)
-            engine::logWarning("frame %s is in both %s and %s", spec.name.c_str(), owner->second.c_str(),
+            engine::logWarning("frame %s is in both %s and %s", picture.name.c_str(), owner->second.c_str(),
                                sheet.manifest.c_str());
-        frames.push_back({spec.name, painter_.paint(spec)});
+        frames.push_back({picture.name, painter_.paint(picture)});
     }
     SheetWriter::write((output_ / sheet.manifest).string(), sheet.texture, frames);
 }

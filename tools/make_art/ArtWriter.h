@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tools/make_art/ArtSpec.h"
+#include "tools/make_art/ArtModel.h"
 #include "tools/make_art/CaptionRenderer.h"
 #include "tools/make_art/PicturePainter.h"
 
@@ -18,7 +18,7 @@ public:
     ArtWriter(std::filesystem::path output, CaptionRenderer& captions);
 
     // A refused entry or a file that cannot be written is one error line.
-    void writePicture(const PictureSpec& spec);
+    void writePicture(const PictureSpec& picture);
     void writeSheet(const SheetSpec& sheet);
 
 private:

@@ -16,7 +16,7 @@ double coverage(double distance) { return std::clamp(0.5 - distance, 0.0, 1.0); 
 constexpr double walkerBodyY = 0.53;
 
 // The thickness scale ShapeOutline::walker uses.
-double walkerScale(const PictureSpec& spec) { return std::min(spec.width * 1.0, spec.height * 0.8); }
+double walkerScale(const PictureSpec& picture) { return std::min(picture.width * 1.0, picture.height * 0.8); }
 
 // How much of the box, across and down, a caption may use and stay inside the shape.
 double insideFraction(ShapeKind shape) {
@@ -29,15 +29,15 @@ double insideFraction(ShapeKind shape) {
 
 }  // namespace
 
-ShapeOutline PicturePainter::outlineOf(const PictureSpec& spec) {
-    const double w = spec.width, h = spec.height;
-    switch (spec.shape) {
+ShapeOutline PicturePainter::outlineOf(const PictureSpec& picture) {
+    const double w = picture.width, h = picture.height;
+    switch (picture.shape) {
         case ShapeKind::Rect: return ShapeOutline::rect(w, h);
         case ShapeKind::Rounded:
-            return ShapeOutline::rounded(w, h, spec.radius >= 0.0 ? spec.radius : std::min(w, h) / 5.0);
+            return ShapeOutline::rounded(w, h, picture.radius >= 0.0 ? picture.radius : std::min(w, h) / 5.0);
         case ShapeKind::Circle: return ShapeOutline::ellipse(w, h);
-        case ShapeKind::Star: return ShapeOutline::star(w, h, spec.points);
-        case ShapeKind::Walker: return ShapeOutline::walker(w, h, spec.pose);
+        case ShapeKind::Star: return ShapeOutline::star(w, h, picture.points);
+        case ShapeKind::Walker: return ShapeOutline::walker(w, h, picture.pose);
     }
     return ShapeOutline::rect(w, h);
 }
@@ -62,65 +62,65 @@ void PicturePainter::fillOutline(RgbaImage& image, const ShapeOutline& outline, 
     }
 }
 
-void PicturePainter::paintFace(RgbaImage& image, const PictureSpec& spec) {
-    const double s = walkerScale(spec);
+void PicturePainter::paintFace(RgbaImage& image, const PictureSpec& picture) {
+    const double s = walkerScale(picture);
     const double eyeRadius = std::max(1.3, 0.026 * s);
     // Dark eyes on a light figure, light eyes on a dark one.
-    const Rgba eyes = Colours::textOn(Colours::shade(spec.fill, spec.shade));
+    const Rgba eyes = Colours::textOn(Colours::shade(picture.fill, picture.shade));
     for (const double side : {-1.0, 1.0}) {
-        const auto eye = ShapeOutline::circle({spec.width / 2.0 + side * 0.06 * s, 0.25 * spec.height}, eyeRadius);
+        const auto eye = ShapeOutline::circle({picture.width / 2.0 + side * 0.06 * s, 0.25 * picture.height}, eyeRadius);
         fillOutline(image, eye, eyes, eyes, eyes, 0.0);
     }
 }
 
-void PicturePainter::paintMarks(RgbaImage& image, const PictureSpec& spec) {
-    if (spec.marks <= 0) return;
-    const bool walker = spec.shape == ShapeKind::Walker;
+void PicturePainter::paintMarks(RgbaImage& image, const PictureSpec& picture) {
+    if (picture.marks <= 0) return;
+    const bool walker = picture.shape == ShapeKind::Walker;
     // On a walker the stars go across the chest, within the body; elsewhere along the bottom edge.
-    const double rowLimit = walker ? 0.4 * walkerScale(spec) : spec.width - 2 * spec.borderWidth - 4.0;
+    const double rowLimit = walker ? 0.4 * walkerScale(picture) : picture.width - 2 * picture.borderWidth - 4.0;
     if (rowLimit <= 0.0) return;
     const double pitch =
-        std::min(std::clamp(std::min(spec.width, spec.height) * 0.07, 3.0, 14.0) * 2.1, rowLimit / spec.marks);
+        std::min(std::clamp(std::min(picture.width, picture.height) * 0.07, 3.0, 14.0) * 2.1, rowLimit / picture.marks);
     const double radius = pitch / 2.1;
-    const double rowWidth = pitch * (spec.marks - 1);
-    const double y = walker ? spec.height * (walkerBodyY + 0.1) : spec.height - spec.borderWidth - radius * 1.3;
-    for (int k = 0; k < spec.marks; ++k) {
-        const auto star = ShapeOutline::starAt({spec.width / 2.0 - rowWidth / 2 + k * pitch, y}, radius, 5);
-        fillOutline(image, star, spec.markColour, spec.markColour, outlineColour, 1.0);
+    const double rowWidth = pitch * (picture.marks - 1);
+    const double y = walker ? picture.height * (walkerBodyY + 0.1) : picture.height - picture.borderWidth - radius * 1.3;
+    for (int k = 0; k < picture.marks; ++k) {
+        const auto star = ShapeOutline::starAt({picture.width / 2.0 - rowWidth / 2 + k * pitch, y}, radius, 5);
+        fillOutline(image, star, picture.markColour, picture.markColour, outlineColour, 1.0);
     }
 }
 
-void PicturePainter::paintCaption(RgbaImage& image, const PictureSpec& spec) {
-    if (spec.caption.empty()) return;
-    const bool walker = spec.shape == ShapeKind::Walker;
-    const Rgba background = Colours::shade(spec.fill, spec.shade);
-    const Rgba colour = spec.captionColour.value_or(Colours::textOn(background));
+void PicturePainter::paintCaption(RgbaImage& image, const PictureSpec& picture) {
+    if (picture.caption.empty()) return;
+    const bool walker = picture.shape == ShapeKind::Walker;
+    const Rgba background = Colours::shade(picture.fill, picture.shade);
+    const Rgba colour = picture.captionColour.value_or(Colours::textOn(background));
     // A walker's caption sits on its body; other captions may use the whole inside.
-    const int margin = static_cast<int>(std::ceil(spec.borderWidth)) + 3;
-    const double inside = insideFraction(spec.shape);
+    const int margin = static_cast<int>(std::ceil(picture.borderWidth)) + 3;
+    const double inside = insideFraction(picture.shape);
     const int maxWidth =
-        walker ? static_cast<int>(walkerScale(spec) * 0.34) : static_cast<int>((spec.width - 2 * margin) * inside);
-    const int maxHeight = walker ? static_cast<int>(spec.height * (spec.marks > 0 ? 0.14 : 0.26))
-                                 : static_cast<int>((spec.height - 2 * margin) * inside);
-    const int size = spec.captionSize > 0 ? spec.captionSize : std::clamp(spec.height * 2 / 5, 8, 64);
-    const RgbaImage text = captions_.render(spec.caption, colour, size, std::max(maxWidth, 1), std::max(maxHeight, 1));
+        walker ? static_cast<int>(walkerScale(picture) * 0.34) : static_cast<int>((picture.width - 2 * margin) * inside);
+    const int maxHeight = walker ? static_cast<int>(picture.height * (picture.marks > 0 ? 0.14 : 0.26))
+                                 : static_cast<int>((picture.height - 2 * margin) * inside);
+    const int size = picture.captionSize > 0 ? picture.captionSize : std::clamp(picture.height * 2 / 5, 8, 64);
+    const RgbaImage text = captions_.render(picture.caption, colour, size, std::max(maxWidth, 1), std::max(maxHeight, 1));
     if (text.empty()) return;
-    const double defaultY = walker ? (spec.marks > 0 ? walkerBodyY - 0.05 : walkerBodyY) : 0.5;
-    const double cx = spec.captionX.value_or(0.5) * spec.width;
-    const double cy = spec.captionY.value_or(defaultY) * spec.height;
+    const double defaultY = walker ? (picture.marks > 0 ? walkerBodyY - 0.05 : walkerBodyY) : 0.5;
+    const double cx = picture.captionX.value_or(0.5) * picture.width;
+    const double cy = picture.captionY.value_or(defaultY) * picture.height;
     image.drawOver(text, static_cast<int>(std::lround(cx - text.width() / 2.0)),
                    static_cast<int>(std::lround(cy - text.height() / 2.0)));
 }
 
-RgbaImage PicturePainter::paint(const PictureSpec& spec) {
-    RgbaImage image(spec.width, spec.height);
-    const Rgba top = Colours::shade(spec.fill, spec.shade);
-    const Rgba bottom = Colours::shade(spec.fillBottom.value_or(spec.fill), spec.shade);
-    const Rgba border = Colours::shade(spec.border, spec.shade);
-    fillOutline(image, outlineOf(spec), top, bottom, border, spec.borderWidth);
-    if (spec.shape == ShapeKind::Walker) paintFace(image, spec);
-    paintMarks(image, spec);
-    paintCaption(image, spec);
+RgbaImage PicturePainter::paint(const PictureSpec& picture) {
+    RgbaImage image(picture.width, picture.height);
+    const Rgba top = Colours::shade(picture.fill, picture.shade);
+    const Rgba bottom = Colours::shade(picture.fillBottom.value_or(picture.fill), picture.shade);
+    const Rgba border = Colours::shade(picture.border, picture.shade);
+    fillOutline(image, outlineOf(picture), top, bottom, border, picture.borderWidth);
+    if (picture.shape == ShapeKind::Walker) paintFace(image, picture);
+    paintMarks(image, picture);
+    paintCaption(image, picture);
     return image;
 }
 

@@ -3,7 +3,7 @@
 // stars and a caption.
 
 #include "tools/common/RgbaImage.h"
-#include "tools/make_art/ArtSpec.h"
+#include "tools/make_art/ArtModel.h"
 #include "tools/make_art/CaptionRenderer.h"
 #include "tools/make_art/ShapeOutline.h"
 
@@ -13,16 +13,16 @@ class PicturePainter final {
 public:
     explicit PicturePainter(CaptionRenderer& captions) : captions_(captions) {}
 
-    RgbaImage paint(const PictureSpec& spec);
+    RgbaImage paint(const PictureSpec& picture);
 
 private:
-    static ShapeOutline outlineOf(const PictureSpec& spec);
+    static ShapeOutline outlineOf(const PictureSpec& picture);
     // Antialiased fill with an inner border; the fill runs from `top` to `bottom` colour.
     static void fillOutline(RgbaImage& image, const ShapeOutline& outline, Rgba top, Rgba bottom, Rgba border,
                             double borderWidth);
-    static void paintFace(RgbaImage& image, const PictureSpec& spec);
-    static void paintMarks(RgbaImage& image, const PictureSpec& spec);
-    void paintCaption(RgbaImage& image, const PictureSpec& spec);
+    static void paintFace(RgbaImage& image, const PictureSpec& picture);
+    static void paintMarks(RgbaImage& image, const PictureSpec& picture);
+    void paintCaption(RgbaImage& image, const PictureSpec& picture);
 
     CaptionRenderer& captions_;
 };

@@ -53,14 +53,14 @@ bool SeriesExpander::readVariables(const Json& vars, std::vector<Variable>& vari
         engine::logError("%s: \"vars\" must be an object of ranges or lists", where.c_str());
         return false;
     }
-    for (const auto& [name, spec] : vars.items()) {
+    for (const auto& [name, picture] : vars.items()) {
         Variable variable{name, {}};
-        if (spec.is_array()) {
-            variable.values.assign(spec.begin(), spec.end());
-        } else if (spec.is_object() && spec.contains("from") && spec.contains("to") &&
-                   spec["from"].is_number_integer() && spec["to"].is_number_integer()) {
-            const int64_t from = spec["from"].get<int64_t>(), to = spec["to"].get<int64_t>();
-            const int64_t step = spec.contains("step") && spec["step"].is_number_integer() ? spec["step"].get<int64_t>()
+        if (picture.is_array()) {
+            variable.values.assign(picture.begin(), picture.end());
+        } else if (picture.is_object() && picture.contains("from") && picture.contains("to") &&
+                   picture["from"].is_number_integer() && picture["to"].is_number_integer()) {
+            const int64_t from = picture["from"].get<int64_t>(), to = picture["to"].get<int64_t>();
+            const int64_t step = picture.contains("step") && picture["step"].is_number_integer() ? picture["step"].get<int64_t>()
                                  : from <= to                                              ? 1
                                                                                            : -1;
             if (step == 0 || (to - from) / step < 0 || static_cast<size_t>((to - from) / step) >= mostInstances) {
