@@ -99,6 +99,8 @@ protected:
     virtual void onLookChanged() {}
     // A colour dimmed for the look of a widget that is not bright.
     static Color3B dimmed(const Color3B& color);
+    // Draws a label the widget owns (not a child) in the widget's space, dimmed when not bright.
+    void drawOwnedLabel(Label& label, Renderer& renderer, const DrawState& state) const;
 
     virtual bool handleTouchBegan(Touch* touch);
     virtual void handleTouchMoved(Touch* touch);

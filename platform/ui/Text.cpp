@@ -79,11 +79,7 @@ void Text::setTextAreaSize(const Size& size) {
 }
 
 void Text::draw(Renderer& renderer, const DrawState& state) {
-    if (!label_) return;
-    DrawState text = state;
-    text.transform = state.transform.after(label_->getNodeToParentTransform());
-    if (!isBright()) text.color = dimmed(state.color);
-    label_->draw(renderer, text);
+    if (label_) drawOwnedLabel(*label_, renderer, state);
 }
 
 }  // namespace engine

@@ -38,11 +38,7 @@ void TextBMFont::setString(const std::string& text) {
 size_t TextBMFont::getStringLength() const { return label_ ? label_->getStringLength() : 0; }
 
 void TextBMFont::draw(Renderer& renderer, const DrawState& state) {
-    if (!label_) return;
-    DrawState text = state;
-    text.transform = state.transform.after(label_->getNodeToParentTransform());
-    if (!isBright()) text.color = dimmed(state.color);
-    label_->draw(renderer, text);
+    if (label_) drawOwnedLabel(*label_, renderer, state);
 }
 
 }  // namespace engine

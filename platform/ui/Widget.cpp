@@ -90,6 +90,13 @@ Color3B Widget::dimmed(const Color3B& color) {
     return {dim(color.r), dim(color.g), dim(color.b)};
 }
 
+void Widget::drawOwnedLabel(Label& label, Renderer& renderer, const DrawState& state) const {
+    DrawState text = state;
+    text.transform = state.transform.after(label.getNodeToParentTransform());
+    if (!isBright()) text.color = dimmed(state.color);
+    label.draw(renderer, text);
+}
+
 void Widget::cancelPress() {
     pressCancelled_ = true;
     setHighlighted(false);
