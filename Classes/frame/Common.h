@@ -1,0 +1,245 @@
+#pragma once
+// The base of every screen: it loads the settings table, builds the header and tab bar on the
+// screens that have them, owns the dialogs, formats numbers and runs the idle economy. Its
+// operations are spread over several source files by area:
+//   Common.cpp          construction, sheets and animations, music, interstitial roll
+//   CommonHeader.cpp    header, income tick, boost countdown
+//   CommonTabBar.cpp    tab bar and badges
+//   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback
+//   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
+//   CommonEconomy.cpp   production rate, prices, payments, release effect
+//   CommonPending.cpp   operations of screens and stories still to come (they log and return)
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/label.h"
+#include "platform/scene.h"
+#include "platform/sdk_video.h"
+#include "platform/value.h"
+#include "platform/widgets.h"
+
+namespace engine {
+class KeyValueStore;
+class SpriteFrameCache;
+class AnimationCache;
+class ScrollView;
+class EventListenerTouchOneByOne;
+}  // namespace engine
+
+class Common : public engine::Layer,
+               public engine::ApppVideoTriggerDelagate,
+               public engine::ApppVideoOnClickTriggerDelegate,
+               public engine::ApppCloseEventDelegate {
+public:
+    // Node tags shared by several screens.
+    static constexpr int kTagHeader = 2001;
+    static constexpr int kTagFooter = 2002;
+    static constexpr int kTagCountLabel = 2003;
+    static constexpr int kTagRateLabel = 2004;
+    static constexpr int kTagDialog = 2005;
+    static constexpr int kTagConfirm = 2006;  // also the name text on a title plate
+    static constexpr int kTagNewNameLabel = 2007;
+    static constexpr int kTagDialogPicture = 2010;
+    static constexpr int kTagPriceText = 2011;
+    static constexpr int kTagBannerBacking = 3000;
+    static constexpr int kTagChargesDialog = 3005;
+    static constexpr int kTagStoryLayer = 1005;
+    static constexpr int kTagTutorialArrow = 1500;
+    static constexpr const char* kFont = "fonts/a-oft_maru_fork_pro.fnt";
+
+    Common();
+    ~Common() override;
+
+    // Makes a screen of type T: construction, then setupScreen; null (and one log line) when
+    // setupScreen fails, so the caller keeps the running screen.
+    template <class T>
+    static std::shared_ptr<T> createScreen(const char* name) {
+        auto screen = std::make_shared<T>();
+        if (!screen->setupScreen()) {
+            logCreateFailure(name);
+            return nullptr;
+        }
+        return screen;
+    }
+    // A scene holding a new screen of type T; null when the screen could not be made.
+    template <class T>
+    static engine::ScenePtr createSceneWith(const char* name) {
+        auto screen = createScreen<T>(name);
+        if (!screen) return nullptr;
+        auto scene = engine::Scene::create();
+        scene->addChild(screen);
+        return scene;
+    }
+
+    // The screen's own set-up (true when it went well), its shown and leave events.
+    virtual bool setupScreen() { return true; }
+    virtual void onScreenShown();
+    virtual void onScreenLeave();
+    void onEnterTransitionDidFinish() final;
+    void onExit() final;
+
+    // --- settings ---
+    engine::ValueMap getSettings();
+    // settings[section][key] without a crash when either is absent.
+    const engine::Value& setting(const char* section, const char* key) const;
+    const engine::Value& section(const char* name) const;
+
+    // --- screen base ---
+    void positionFillDefference(engine::Node* node);
+    void animationInit();
+    void initUserGameData(int) {}
+    void resoucePreload(int) {}
+
+    // --- header and income ---
+    void createNaviBar(int page);
+    void setNaviButtonEvent();
+    void fecundityLabelScalAnimation(float dt);
+    void updateNaviBarLabel(float dt);
+    void boostItemTimeCount(float dt);
+
+    // --- tab bar ---
+    void createTabBar(int page);
+    void updateTabBar(int page);
+    void addBatch(int tab);
+    void hideBatch(int tab);
+    void updateBatch(int page);
+
+    // --- formatting ---
+    std::string numberFormat(long long value, const std::string& unit);
+    std::string numberFormatDouble(long double value, const std::string& unit);
+    std::string numberFormatMeisu(long long value, const std::string& unit);
+    std::shared_ptr<engine::Label> createWithFont(const std::string& text, const std::string& fontPath, int size);
+    int getLineHeight(float size);
+    std::string getDateTimeString();
+
+    // --- dialogs ---
+    void showDialog();
+    void hideDialog();
+    void hideDialog(const std::string& text);
+    void createNormalDialog(const std::string& text);
+    void createConfirmDialog(const std::string& text, const std::string& actionName);
+    void createDialog(int kind, const std::string& text);
+    void canNotReleased();
+
+    // --- economy ---
+    void updateFecundity();
+    long long getRelease(int classNumber);
+    int getReleaseClass();
+    int getReleaseCount();
+    bool isReleaseClass(int classNumber);
+    bool subtractCurrentCount(long long amount);
+    void classEvolution(const std::shared_ptr<engine::Label>& label);
+
+    // --- still to come: tutorial, raids, stories, reincarnation, ads and videos ---
+    void createTutorialDialog(int number);
+    void addEnemy(float dt);
+    void moveEnemy(float dt);
+    void reincarnation();
+    void scenarioStart(int scenarioId, int part);
+    void showInterstitial(int placement);
+    void saveScreenShot(float dt);
+    void postShareCallBack();
+    void triggerSuccess(const char* text1, const char* text2, const char* text3) override;
+    void triggerFailure(const char* key, const char* error) override;
+    void conversion(const char* amount, const char* text2, const char* text3) override;
+    void conversionError(const char* message) override;
+    void closeVideoLP() override;
+    void failVideoLP() override;
+
+protected:
+    static void logCreateFailure(const char* name);
+    // Adds a handler run when the button's touch ends; other phases do nothing.
+    static void onTouchEnded(engine::Widget* widget, std::function<void()> handler);
+    // The open dialog's panel, when a dialog is open under its tag.
+    bool hasOpenDialog() const;
+
+public:
+    // Members the screens share (see the screen convention): plain pointers point into this
+    // screen's tree and are valid while it lives; the open dialog is held so that closing it
+    // never touches a node already removed.
+    bool isTriggerReload = false;
+    std::string triggerParam1;
+    std::string triggerParam2;
+    int savedBgmId = 0;
+    engine::KeyValueStore* userDefault = nullptr;
+    engine::ValueMap settings;
+    engine::ValueMap adFrequency;
+    engine::ValueMap classLevelData;
+    int releaseClass = 0;
+    engine::SpriteFrameCache* headFootCache = nullptr;
+    engine::SpriteFrameCache* commonCache = nullptr;
+    engine::SpriteFrameCache* itemIconCache = nullptr;
+    engine::SpriteFrameCache* itemDialogCache = nullptr;
+    engine::SpriteFrameCache* classesCache = nullptr;
+    engine::SpriteFrameCache* classIconCache = nullptr;
+    engine::SpriteFrameCache* classDialog01Cache = nullptr;
+    engine::SpriteFrameCache* classDialog02Cache = nullptr;
+    engine::AnimationCache* animationCache = nullptr;
+    engine::Widget* mainRoot = nullptr;
+    engine::Widget* classRoot = nullptr;
+    engine::Widget* shopRoot = nullptr;
+    engine::Widget* recordRoot = nullptr;
+    engine::ScrollView* scrollMain = nullptr;
+    engine::Layout* productionLayout = nullptr;
+    engine::Button* btnTwitter = nullptr;
+    engine::Button* btnFacebook = nullptr;
+    engine::Button* btnRanking = nullptr;
+    engine::ImageView* imgCount = nullptr;
+    engine::ImageView* imgSquare = nullptr;
+    int scenarioId = 0;
+    engine::ValueMap scenarioPart;
+    engine::ValueMap scenarioLine;
+    engine::ValueMap leftCharacterData;
+    engine::ValueMap rightCharacterData;
+    int scenarioLineNo = 1;
+    bool isTyping = false;
+    std::string scenarioText;
+    engine::Widget* scenarioRoot = nullptr;
+    engine::Button* btnTap = nullptr;
+    engine::ImageView* imgNameFrame = nullptr;
+    engine::ImageView* imgTextBox = nullptr;
+    bool isScenarioFinished = false;
+    std::shared_ptr<engine::EventListenerTouchOneByOne> scenarioListener;
+    engine::WidgetPtr dialogRoot;
+    engine::ImageView* imgDialog = nullptr;
+    engine::ImageView* imgLabel = nullptr;
+    engine::Button* btnClose = nullptr;
+    engine::Button* btnYes = nullptr;
+    engine::Button* btnNo = nullptr;
+    engine::Button* btnOk = nullptr;
+    bool isDialogBusy = false;
+    int chargesDialogNo = 0;
+    engine::Button* btnAction = nullptr;
+    engine::Button* btnBuy = nullptr;
+    engine::Button* btnHeart = nullptr;
+    engine::ValueMap productionData;
+    int pendingFecundityLevel = 0;
+    std::string pendingKey;
+    int pendingItemNo = 0;
+    int pendingRow = 0;
+    int pendingPrice = 0;
+    int pendingClass = 0;
+    int pendingLevel = 0;
+    engine::Widget* headerRoot = nullptr;
+    engine::Layout* layoutHeader = nullptr;
+    engine::Button* btnTm = nullptr;
+    engine::Button* btnApp = nullptr;
+    engine::Widget* footerRoot = nullptr;
+    engine::Button* btnHome = nullptr;
+    engine::Button* btnChara = nullptr;
+    engine::Button* btnShop = nullptr;
+    engine::Button* btnRecord = nullptr;
+    engine::Button* btnRecommend = nullptr;
+    engine::ValueMap iconDrawn;
+    engine::ValueMap iconUrl;
+
+protected:
+    // The page this screen was built for (the run-time page when its construction began).
+    int page_ = 0;
+    // A confirmation laid over the open dialog, while it is open.
+    engine::WidgetPtr confirmRoot_;
+    // The first accepted tab press disables every tab until the new screen replaces this one.
+    bool tabSwapPending_ = false;
+};
