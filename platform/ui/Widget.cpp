@@ -143,7 +143,11 @@ void Widget::handleTouchMoved(Touch* touch) {
 void Widget::handleTouchEnded(Touch* touch) {
     touchEndPosition_ = touch->getLocation();
     propagate(TouchEventType::ENDED, touch);
-    const bool released = !pressCancelled_ && enabled_ && hitTest(touchEndPosition_);
+    // A finger that did not move since it was last seen over the widget releases it there, even
+    // when the widget scrolled away under it (the door scrolls its view on touch began).
+    const bool fingerStill = touch->getLocation() == touch->getPreviousLocation();
+    const bool over = fingerStill ? isHighlighted() : hitTest(touchEndPosition_);
+    const bool released = !pressCancelled_ && enabled_ && over;
     setHighlighted(false);
     fire(released ? TouchEventType::ENDED : TouchEventType::CANCELED);
 }

@@ -86,6 +86,18 @@ TEST_F(WidgetTest, AttachingAHandlerReplacesThePreviousOne) {
     EXPECT_THAT(calls, ElementsAre("second:BEGAN", "second:ENDED", "second done", "third:BEGAN", "third:ENDED"));
 }
 
+TEST_F(WidgetTest, AStillFingerReleasesAButtonThatMovedAwayUnderIt) {
+    auto button = addButton();
+    std::vector<Widget::TouchEventType> events;
+    button->addTouchEventListener([&](Widget* sender, Widget::TouchEventType type) {
+        events.push_back(type);
+        // Like the door, which scrolls its view to the top when a touch begins.
+        if (type == Widget::TouchEventType::BEGAN) sender->setPosition(200, 400);
+    });
+    touches()->tap({200, 200});
+    EXPECT_THAT(events, ElementsAre(Widget::TouchEventType::BEGAN, Widget::TouchEventType::ENDED));
+}
+
 TEST_F(WidgetTest, ButtonLookFollowsPressEnabledAndBright) {
     auto button = addButton();
     EXPECT_STREQ(button->getShownPicture(), "normal");
