@@ -1,31 +1,19 @@
 #include "AppMain.h"
 
 #include "Zandor/Zandor.h"
+#include "frame/GameApp.h"
 #include "frame/GameManager.h"
-#include "platform/director.h"
 #include "platform/log.h"
 
-namespace {
-
-// Stands in until the game's application object lands: one empty scene.
-class EmptyApplication final : public engine::Application {
-public:
-    bool launch() override {
-        engine::Director::getInstance()->runWithScene(engine::Scene::create());
-        return true;
-    }
-    void enterBackground() override { engine::Director::getInstance()->stopAnimation(); }
-    void enterForeground() override { engine::Director::getInstance()->startAnimation(); }
-};
-
-}  // namespace
-
 engine::Application* createApplication() {
-    engine::logDebug("start hook");
-    return new EmptyApplication();
+    engine::logDebug("main: start hook, making the application object");
+    // Lives until the process ends; the platform's application layer registers it as it is made.
+    return new GameApp();
 }
 
 void resetGameProcessState() {
+    // GameApp keeps no state of its own beyond its lifetime: its destructor lets go of the video
+    // plugin's and the push service's callbacks, and everything else it wrote is in the store.
     GameManager::destroyInstance();
     Zandor::destroyInstance();
 }

@@ -41,6 +41,8 @@ public:
     static HttpClient& getInstance();
     // Cancels what is pending (their callbacks run) and frees the client; ignored inside a callback.
     static void destroyInstance();
+    // Ends the client as a killed process would: pending requests are dropped, no callback runs.
+    static void abandonInstance();
 
     // Starts a GET. `done` runs exactly once, on the engine thread, inside poll() or cancelAll(),
     // never inside send(). Returns the request's id; 0 only while destroyInstance runs, when the

@@ -8,7 +8,9 @@
 //   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
-//   CommonPending.cpp   operations of screens and stories still to come (they log and return)
+//   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
+//   CommonStory.cpp     the story player
+//   CommonPending.cpp   interstitials, screenshot, share callback; operations still to come (they log and return)
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +28,8 @@ class SpriteFrameCache;
 class AnimationCache;
 class ScrollView;
 class EventListenerTouchOneByOne;
+class Touch;
+class Event;
 }  // namespace engine
 
 class Common : public engine::Layer,
@@ -132,12 +136,37 @@ public:
     bool subtractCurrentCount(long long amount);
     void classEvolution(const std::shared_ptr<engine::Label>& label);
 
-    // --- still to come: tutorial, raids, stories, reincarnation, ads and videos ---
-    void createTutorialDialog(int number);
+    // --- raids on the classes, shop and records screens ---
     void addEnemy(float dt);
     void moveEnemy(float dt);
+    // One attack of the raid under way: what an approach runs at its end.
+    void raidAttackTick();
+    // A new wait before the next raid, in seconds: (r mod "ENEMY_SECOND") + "ENEMY_SECOND_SUM".
+    float nextRaidWait();
+    // The loss of one attack, shared with the main screen's raid: pays the share of the count and
+    // adds it to the raid's records; returns the share.
+    double takeRaidShare();
+
+    // --- still to come: tutorial, reincarnation, ads and videos ---
+    void createTutorialDialog(int number);
     void reincarnation();
+
+    // --- story player ---
     void scenarioStart(int scenarioId, int part);
+    void updateScenario();
+    void showText();
+    void showTextAll();
+    void changeSpeaker(const std::string& name);
+    int getScenarioLineHeight(float size);
+    void addTouchEvent(float);
+    void removeTouchEvent();
+    // The story's tap handlers; the ending screen turns its pages with its own.
+    virtual bool scenarioTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void scenarioTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void scenarioTouchEnded(engine::Touch* touch, engine::Event* event);
+    virtual void scenarioTouchCancelled(engine::Touch* touch, engine::Event* event);
+
+    // --- interstitials, screenshots, share, videos ---
     void showInterstitial(int placement);
     void saveScreenShot(float dt);
     void postShareCallBack();
@@ -242,4 +271,11 @@ protected:
     engine::WidgetPtr confirmRoot_;
     // The first accepted tab press disables every tab until the new screen replaces this one.
     bool tabSwapPending_ = false;
+
+private:
+    // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.
+    engine::Button* tabButton(int tab) const;
+    void onTabPressed(int tab);
+    // Replaces this screen by a new one of the page; when that cannot be made, this screen and its tabs stay.
+    void swapToTab(int page);
 };

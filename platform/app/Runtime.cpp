@@ -53,7 +53,7 @@ void Runtime::shutdown() {
     Director::destroyInstance();
     TouchDispatcher::destroyInstance();
     NotificationCenter::destroyInstance();
-    HttpClient::destroyInstance();
+    HttpClient::abandonInstance();
     ArmatureDataManager::destroyInstance();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();

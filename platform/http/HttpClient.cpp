@@ -226,6 +226,16 @@ void HttpClient::destroyInstance() {
     gInstance = nullptr;
 }
 
+void HttpClient::abandonInstance() {
+    if (gInstance == nullptr) return;
+    if (gInstance->state_->polling || gInstance->state_->closing) {
+        logError("HttpClient: abandonInstance called from a response callback; ignored");
+        return;
+    }
+    delete gInstance;
+    gInstance = nullptr;
+}
+
 HttpClient::HttpClient() : state_(std::make_unique<State>()) {
     initCurlOnce();
     state_->multi = curl_multi_init();

@@ -538,6 +538,16 @@ TEST_F(HttpClientTest, DestroyInstanceCancelsAndANewInstanceIsPolledAgain) {
     EXPECT_FALSE(sentCallbackRan);
 }
 
+TEST_F(HttpClientTest, AbandoningTheClientRunsNoCallback) {
+    int calls = 0;
+    client().send(get(server_.url("/slow")), [&](const HttpResponse&) { ++calls; });
+    HttpClient::abandonInstance();
+    EXPECT_EQ(calls, 0);
+    const Outcome fresh = fetch(get(server_.url("/ok")));
+    EXPECT_TRUE(fresh.response.succeeded);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(HttpClientTest, DestroyInstanceFromInsideACallbackIsIgnored) {
     HttpClient* before = &client();
     Outcome outcome;

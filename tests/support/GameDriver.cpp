@@ -55,6 +55,9 @@ void GameDriver::boot() {
     config.audioOutput = false;
     engine::Runtime::start(config);
     inBackground_ = false;
+    if (options_.frameSize) {
+        engine::Director::getInstance()->installView(std::make_unique<engine::View>("Test Device", *options_.frameSize));
+    }
     app_.reset(options_.makeApplication());
     if (app_) app_->launch();
     frames(1);

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
+#include "platform/geometry.h"
 #include "platform/java_bridge.h"
 
 namespace engine {
@@ -34,6 +36,9 @@ public:
         uint32_t randomSeed = 20270101;
         // Boot in the constructor.
         bool bootNow = true;
+        // A device window of this size, in pixels, installed before the application launches;
+        // absent: the application finds no view installed and makes its own.
+        std::optional<engine::Size> frameSize;
     };
 
     GameDriver();

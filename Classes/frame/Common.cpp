@@ -1,0 +1,254 @@
+#include "frame/Common.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Zandor/Zandor.h"
+#include "ads/AdManager.h"
+#include "ads/LobiInterface.h"
+#include "frame/GameManager.h"
+#include "frame/SettingsTable.h"
+#include "frame/Sounds.h"
+#include "frame/StoreKeys.h"
+#include "platform/animation.h"
+#include "platform/director.h"
+#include "platform/log.h"
+#include "platform/notification_center.h"
+#include "platform/sprite_frame.h"
+#include "platform/store.h"
+#include "platform/system.h"
+
+namespace {
+
+// Pages without a header: start-up (splash, loading) and story playback.
+bool isFramedPage(int page) { return page != 0 && page != 5; }
+
+// The shared sheets every framed screen looks its pictures up in, in loading order.
+struct SheetSlot {
+    const char* manifest;
+    engine::SpriteFrameCache* Common::* member;
+};
+constexpr SheetSlot kSheets[] = {
+    {"common/common.plist", &Common::commonCache},
+    {"common/head_foot.plist", &Common::headFootCache},
+    {"item/item_icon.plist", &Common::itemIconCache},
+    {"item/item_dialog.plist", &Common::itemDialogCache},
+    {"classes/classes.plist", &Common::classesCache},
+    {"classes/class_icon.plist", &Common::classIconCache},
+    {"classes/class_dialog01.plist", &Common::classDialog01Cache},
+    {"classes/class_dialog02.plist", &Common::classDialog02Cache},
+};
+
+constexpr int kClassCount = 11;
+constexpr int kMaxClassLevel = 4;
+
+engine::AnimationPtr frameAnimation(const std::vector<std::string>& frameNames, float delay, bool restoreOriginal) {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    std::vector<engine::SpriteFramePtr> pictures;
+    pictures.reserve(frameNames.size());
+    for (const auto& name : frameNames) pictures.push_back(frames->getSpriteFrameByName(name));
+    auto animation = engine::Animation::createWithSpriteFrames(pictures, delay);
+    animation->setRestoreOriginalFrame(restoreOriginal);
+    return animation;
+}
+
+int clampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+// Seconds from `then` to `now`; 0 when the clock has been set back behind `then`.
+int64_t secondsSince(int64_t now, int64_t then) {
+    constexpr int64_t kFarPast = int64_t{1} << 40;  // beyond any wait, and far from overflowing
+    if (then >= now) return 0;
+    if (then < now - kFarPast) return kFarPast;
+    return now - then;
+}
+
+// On the classes, shop and records screens the raid timer goes on from where it was.
+void resumeRaid(Common& screen, int page) {
+    engine::KeyValueStore& store = *screen.userDefault;
+    const bool raidPage = page >= 2 && page <= 4;
+    if (!raidPage || !store.getBoolForKey("tutorial_end") || store.getBoolForKey("enemy_delete")) return;
+    if (store.getBoolForKey("raid_now")) {
+        screen.scheduleOnce([&screen](float dt) { screen.moveEnemy(dt); }, 0.5f, "moveEnemy");
+        engine::logInfo("敵襲撃中");
+        return;
+    }
+    const int64_t now = engine::System::unixTime();
+    const int64_t scheduledAt = store.getInteger64ForKey("raid_schedule", 0);
+    const int storedWait = store.getIntegerForKey("raid_schedule_time", 0);
+    // A clock set back since the raid was scheduled counts as no time passed: the wait never grows.
+    const int remaining = clampToInt(storedWait - secondsSince(now, scheduledAt));
+    screen.scheduleOnce([&screen](float dt) { screen.addEnemy(dt); }, static_cast<float>(std::max(remaining, 0)),
+                        "addEnemy");
+    store.setInteger64ForKey("raid_schedule", now);
+    store.setIntegerForKey("raid_schedule_time", remaining);
+    store.flush();
+    engine::logInfo("敵襲撃まで:%d秒", remaining);
+}
+
+void updateAdIcons(const engine::KeyValueStore& store, int page) {
+    if (store.getBoolForKey("ad_delete") || page == 3 || page == 4) {
+        Ads::AdManager::hideIcon();
+    } else if (page == 1 || page == 2) {
+        Ads::AdManager::showIcon();
+    }
+}
+
+// The chance of an interstitial placement in percent: the ad configuration's when it has one.
+int placementChance(const Common& screen, const char* key, int placement) {
+    const int configured = Zandor::getFrequency("3", placement);
+    // An absent entry (-99) replaces the setting too: no interstitial before the configuration arrives.
+    if (configured != 0) return configured;
+    auto it = screen.adFrequency.find(key);
+    return it == screen.adFrequency.end() ? 0 : it->second.asInt();
+}
+
+// Drawn on every construction, so the random sequence does not depend on the state.
+void rollInterstitial(Common& screen, int page) {
+    const engine::KeyValueStore& store = *screen.userDefault;
+    const int r = static_cast<int>(engine::System::random32() % 100) + 1;
+    if (store.getBoolForKey("ad_delete") || !store.getBoolForKey("tutorial_end") ||
+        store.getBoolForKey("did_finish_launching") || !isFramedPage(page)) {
+        return;
+    }
+    if (store.getBoolForKey("raid_now") && page == 1) {
+        if (r <= placementChance(screen, "RAID_NOW", 3)) {
+            screen.showInterstitial(3);
+            engine::logInfo("襲撃時インタースティシャル:%d", r);
+        }
+        return;
+    }
+    int chance = placementChance(screen, "PAGE_TRANSITION", 2);
+    chance += store.getIntegerForKey("reincarnation", 0) >= 1 ? 11 : screen.getReleaseClass();
+    if (r <= chance) {
+        screen.showInterstitial(2);
+        engine::logInfo("遷移時インタースティシャル:%d", r);
+    }
+}
+
+// The first screen after a launch resends the reincarnation board's score.
+void sendRankingOncePerLaunch(engine::KeyValueStore& store) {
+    if (!store.getBoolForKey("did_finish_launching")) return;
+    if (store.getIntegerForKey("reincarnation", 0) > 0) LobiInterface::sendReincarnationRanking();
+    store.setBoolForKey("did_finish_launching", false);
+    store.flush();
+}
+
+// The normal music, or the raid's while a raid is under way; music already right goes on.
+void chooseMusic(const engine::KeyValueStore& store) {
+    const int playing = store.getIntegerForKey("play_bgm_id", 0);
+    const bool raid = store.getBoolForKey("raid_now");
+    if (!raid && playing != 1) {
+        Sounds::playBgm(1, true);
+    } else if (raid && playing != 4) {
+        Sounds::playBgm(4, true);
+    }
+}
+
+}  // namespace
+
+Common::Common() {
+    page_ = GameManager::getInstance()->currentScene;
+    settings = getSettings();
+    adFrequency = section("adFrequency").asValueMap();
+    userDefault = engine::KeyValueStore::getInstance();
+    animationCache = engine::AnimationCache::getInstance();
+
+    if (isFramedPage(page_)) {
+        // The sheets come before the header so the header's pictures are found on every screen.
+        auto* frames = engine::SpriteFrameCache::getInstance();
+        for (const auto& sheet : kSheets) {
+            frames->addSpriteFramesWithFile(sheet.manifest);
+            this->*sheet.member = frames;
+        }
+        createNaviBar(page_);
+        if (userDefault->getIntegerForKey("is_boost", 0) != 0) {
+            schedule([this](float dt) { boostItemTimeCount(dt); }, 1.0f, engine::Scheduler::kRepeatForever, 0.0f,
+                     "boostItemTimeCount");
+        }
+        animationInit();
+    }
+
+    resumeRaid(*this, page_);
+    updateAdIcons(*userDefault, page_);
+    rollInterstitial(*this, page_);
+    sendRankingOncePerLaunch(*userDefault);
+    chooseMusic(*userDefault);
+    Sounds::stopAllSe();
+}
+
+Common::~Common() {
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    engine::ApppVideoPlugin::forgetDelegate(this);
+}
+
+void Common::onScreenShown() {}
+void Common::onScreenLeave() {}
+
+void Common::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    onScreenShown();
+}
+
+void Common::onExit() {
+    onScreenLeave();
+    engine::Layer::onExit();
+}
+
+engine::ValueMap Common::getSettings() { return common::SettingsTable::load(); }
+
+const engine::Value& Common::section(const char* name) const {
+    static const engine::Value none;
+    if (name == nullptr) return none;
+    auto it = settings.find(name);
+    return it == settings.end() ? none : it->second;
+}
+
+const engine::Value& Common::setting(const char* sectionName, const char* key) const {
+    static const engine::Value none;
+    if (key == nullptr) return none;
+    return section(sectionName).at(key);
+}
+
+void Common::positionFillDefference(engine::Node* node) {
+    if (node == nullptr) return;
+    node->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
+    node->setPosition(0.0f, engine::Director::getInstance()->getWinSize().height);
+}
+
+void Common::animationInit() {
+    auto* cache = engine::AnimationCache::getInstance();
+    for (int c = 1; c <= kClassCount; ++c) {
+        const int levels = std::clamp(userDefault->getIntegerForKey(common::StoreKeys::classLevel(c), 1), 1, kMaxClassLevel);
+        for (int v = 1; v <= levels; ++v) {
+            char name[32];
+            std::snprintf(name, sizeof name, "class%02d_lv%02d_walk", c, v);
+            if (cache->getAnimation(name)) continue;
+            char first[32];
+            char second[32];
+            std::snprintf(first, sizeof first, "%02dchara_lv%02da.png", c, v);
+            std::snprintf(second, sizeof second, "%02dchara_lv%02db.png", c, v);
+            cache->addAnimation(frameAnimation({first, second}, 0.5f, true), name);
+        }
+    }
+    cache->addAnimation(frameAnimation({"enemy_death00.png", "enemy_death01.png"}, 0.4f, false), "enemy_dead");
+    cache->addAnimation(frameAnimation({"enemy00.png", "enemy01.png"}, 0.5f, true), "enemy_walk");
+    cache->addAnimation(frameAnimation({"enemy02.png", "enemy03.png"}, 0.5f, true), "enemy_attack");
+}
+
+void Common::logCreateFailure(const char* name) {
+    engine::logError("%s: the screen could not be set up; the running screen stays", name != nullptr ? name : "screen");
+}
+
+void Common::onTouchEnded(engine::Widget* widget, std::function<void()> handler) {
+    if (widget == nullptr) return;
+    widget->addTouchEventListener([handler = std::move(handler)](engine::Widget*, engine::Widget::TouchEventType type) {
+        if (type == engine::Widget::TouchEventType::ENDED && handler) handler();
+    });
+}
+
+bool Common::hasOpenDialog() const { return imgDialog != nullptr && getChildByTag(kTagDialog) != nullptr; }

@@ -1,0 +1,226 @@
+#include "frame/GameApp.h"
+
+#include <memory>
+
+#include "Zandor/Zandor.h"
+#include "ads/AdManager.h"
+#include "ads/GoogleAnalytics.h"
+#include "ads/NativeCallbacks.h"
+#include "ads/OpenUrl.h"
+#include "frame/GameManager.h"
+#include "frame/SettingsTable.h"
+#include "frame/Sounds.h"
+#include "frame/SplashScene.h"
+#include "frame/StoreKeys.h"
+#include "platform/director.h"
+#include "platform/java_classes.h"
+#include "platform/log.h"
+#include "platform/sdk_push.h"
+#include "platform/store.h"
+#include "platform/system.h"
+#include "platform/view.h"
+
+namespace {
+
+constexpr int kClassCount = 11;
+constexpr int kPushEnvironment = 2;
+constexpr bool kPushDebug = true;
+constexpr const char* kPushTag = "Android";
+constexpr const char* kPlayingView = "プレイ中";
+
+void notYet(const char* operation) { engine::logInfo("%s: not part of this build yet", operation); }
+
+const engine::Value& appSetting(const engine::ValueMap& settings, const char* key) {
+    static const engine::Value absent;
+    const auto app = settings.find("app");
+    if (app == settings.end()) return absent;
+    return app->second.at(key);
+}
+
+}  // namespace
+
+GameApp::~GameApp() {
+    // The plugin and the push service may still hold answers for this object.
+    engine::ApppVideoPlugin::forgetDelegate(this);
+    engine::GrowthPush::clearOpenNotificationCallback(this);
+}
+
+bool GameApp::launch() {
+    auto* director = engine::Director::getInstance();
+    // The phone (or the desktop, or a test) may have installed its view already.
+    if (!director->hasInstalledView()) director->installView(std::make_unique<engine::View>("My Game"));
+
+    const engine::Size window = director->getWinSize();
+    engine::logInfo("倍率:%f", kDesignWidth / window.width);
+
+    // Music and effect handles of the last run mean nothing in this one.
+    Sounds::resetAtLaunch();
+    initGameData();
+    // Before the AppC service starts, so that its ready report finds a handler.
+    registerNativeCallbacks();
+    initAds();
+
+    auto* store = engine::KeyValueStore::getInstance();
+    if (store->getBoolForKey("tutorial_end", false)) {
+        localNotificationCancel();
+        setRaidData();
+    }
+
+    applyDesignResolution();
+    startPushService(getSettings());
+
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    GameManager::getInstance()->currentScene = 0;
+    engine::ScenePtr splash = SplashScene::createScene();
+    if (splash) {
+        director->runWithScene(splash);
+    } else {
+        engine::logError("launch: the splash screen could not be made; nothing runs");
+    }
+
+    ext::GoogleAnalytics::trackView(kPlayingView);
+
+    // The next screen built sends the reincarnation ranking once and clears the flag.
+    store->setBoolForKey("did_finish_launching", true);
+    store->flush();
+
+    Zandor::getInstance()->loadZandor(&GameApp::loadZandorCallBack);
+    return true;
+}
+
+void GameApp::applyDesignResolution() {
+    auto* director = engine::Director::getInstance();
+    engine::View* view = director->getOpenGLView();
+    const engine::Size window = director->getWinSize();
+    // The aspect in single precision against the double threshold: 740 x 1000 lands just above it.
+    const float aspect = window.width / window.height;
+    const engine::ResolutionPolicy policy = aspect > kShowAllAspect ? engine::ResolutionPolicy::ShowAll
+                                                                    : engine::ResolutionPolicy::FixedWidth;
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, policy);
+    director->setContentScaleFactor(kDesignWidth / director->getWinSize().width);
+}
+
+void GameApp::startPushService(const engine::ValueMap& settings) {
+    const int applicationId = appSetting(settings, "PUSH_APPLICATION_ID").asInt();
+    const std::string credential = appSetting(settings, "PUSH_CREDENTIAL_KEY").asString();
+    const std::string sender = appSetting(settings, "PUSH_SENDER_ID").asString();
+    engine::GrowthPush::initialize(applicationId, credential.c_str(), kPushEnvironment, kPushDebug);
+    engine::GrowthPush::registerDeviceToken(sender.c_str());
+    engine::GrowthPush::setDeviceTags();
+    engine::GrowthPush::setOpenNotificationCallback(this, &GameApp::didReceiveRemoteNotification);
+    engine::GrowthPush::setTag(kPushTag);
+}
+
+void GameApp::initGameData() {
+    engine::logInfo("初期データ設定");
+    auto* store = engine::KeyValueStore::getInstance();
+    if (store->getInteger64ForKey("game_start_time", 0) == 0) {
+        store->setInteger64ForKey("game_start_time", engine::System::unixTime());
+    }
+    store->flush();
+    if (store->getBoolForKey("tutorial_end", false)) return;
+
+    // Until the tutorial has ended every launch starts the game afresh.
+    store->setIntegerForKey("tutorial_progress", 0);
+    store->setStringForKey("current_count", "0");
+    store->setStringForKey("total_count", "0");
+    store->setStringForKey("fecundity", "0.000000");
+    store->setStringForKey("highest_count", "0");
+    store->setStringForKey("tap_count", "0");
+    for (int c = 1; c <= kClassCount; ++c) {
+        store->setIntegerForKey(common::StoreKeys::classCount(c), 0);
+        store->setIntegerForKey(common::StoreKeys::classLevel(c), 1);
+        store->setBoolForKey(common::StoreKeys::classItem(c), false);
+    }
+    store->setIntegerForKey("defense_count", 1);
+    store->setIntegerForKey("defense_max", 1);
+    store->flush();
+}
+
+void GameApp::initAds() {
+    engine::logInfo("動画広告とAppCの初期化");
+    const engine::ValueMap settings = getSettings();
+    const std::string key1 = appSetting(settings, "VIDEO_APP_KEY_1").asString();
+    const std::string key2 = appSetting(settings, "VIDEO_APP_KEY_2").asString();
+    engine::ApppVideoPlugin::initVideoAd(engine::kActivityDottedName, key1.c_str(), key2.c_str(), this);
+    Ads::AdManager::loadAppC();
+}
+
+void GameApp::loadZandorCallBack(int status) {
+    engine::logInfo("loadZandorCallBack:%d", status);
+    auto* manager = GameManager::getInstance();
+    manager->apiLevel = OpenUrl::getApiLevel();
+    engine::logInfo("apiLevel%d", manager->apiLevel);
+    manager->fontMode = 1;
+
+    auto* store = engine::KeyValueStore::getInstance();
+    store->setIntegerForKey("status_flag", 2);
+    store->flush();
+    engine::logInfo("status_flag:%d", store->getIntegerForKey("status_flag", 2));
+
+    Ads::AdManager::loadInterstitialAd();
+    Ads::AdManager::loadIcon();
+}
+
+void GameApp::enterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    auto* store = engine::KeyValueStore::getInstance();
+    store->setInteger64ForKey("background_time", engine::System::unixTime());
+    store->flush();
+    notYet("background notifications and raid times");
+}
+
+void GameApp::enterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    engine::GrowthPush::clearBadge();
+    auto* store = engine::KeyValueStore::getInstance();
+    if (!store->getBoolForKey("tutorial_end", false)) return;
+    // The running screen's next income tick resumes its raid timer.
+    store->setBoolForKey("will_enter_foreground", true);
+    store->flush();
+    localNotificationCancel();
+    setRaidData();
+}
+
+bool GameApp::isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+std::string GameApp::getDateFormatString(int) {
+    notYet("getDateFormatString");
+    return "00/00 00:00";
+}
+
+int GameApp::getDateHour(int) {
+    notYet("getDateHour");
+    return 0;
+}
+
+int GameApp::getHourTime(int) {
+    notYet("getHourTime");
+    return 0;
+}
+
+void GameApp::localNotificationCancel() { notYet("localNotificationCancel"); }
+
+void GameApp::setRaidData() { notYet("setRaidData"); }
+
+void GameApp::initSuccess() {
+    engine::logInfo("Viedo success init ad");
+    engine::ApppVideoPlugin::prepareAdDelegate(this);
+}
+
+void GameApp::initFailure(const char* message) { engine::logInfo("Viedo initFailure:%s", message ? message : ""); }
+
+void GameApp::prepareAdSuccess() { engine::logInfo("Viedo prepareAdSuccess"); }
+
+void GameApp::prepareAdFailure(const char* message) {
+    engine::logInfo("Viedo prepareAdFailure %s", message ? message : "");
+}
+
+engine::ValueMap GameApp::getSettings() { return common::SettingsTable::load(); }
+
+void GameApp::didReceiveRemoteNotification(const engine::ValueMap&) {
+    engine::logInfo("プッシュ通知から開きましたな！！！！！！！！！");
+    engine::GrowthPush::clearBadge();
+}

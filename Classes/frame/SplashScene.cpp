@@ -1,0 +1,34 @@
+#include "frame/SplashScene.h"
+
+#include "frame/LoadingScene.h"
+#include "platform/director.h"
+#include "platform/log.h"
+#include "platform/sprite.h"
+
+engine::ScenePtr SplashScene::createScene() { return createSceneWith<SplashScene>("SplashScene"); }
+
+std::shared_ptr<SplashScene> SplashScene::create() { return createScreen<SplashScene>("SplashScene"); }
+
+bool SplashScene::setupScreen() {
+    if (!Common::setupScreen()) return false;
+    auto picture = engine::Sprite::create(kPicture);
+    if (!picture) {
+        // The screen still leads on to the loading screen; it only stays blank.
+        engine::logError("splash: %s is missing", kPicture);
+        return true;
+    }
+    positionFillDefference(picture.get());
+    addChild(picture);
+    return true;
+}
+
+void SplashScene::onScreenShown() {
+    Common::onScreenShown();
+    scheduleOnce([this](float dt) { replaceLoadScene(dt); }, kShowSeconds, "replaceLoadScene");
+}
+
+void SplashScene::replaceLoadScene(float) {
+    // A loading screen that cannot be made is logged by the director, and the splash stays.
+    engine::Director::getInstance()->replaceScene(LoadingScene::createScene());
+    engine::logInfo("splashおわり");
+}

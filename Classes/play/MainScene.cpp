@@ -1,0 +1,277 @@
+#include "play/MainScene.h"
+
+#include <string>
+
+#include "ads/GoogleAnalytics.h"
+#include "ads/LobiInterface.h"
+#include "frame/GameManager.h"
+#include "frame/SafeNumber.h"
+#include "frame/Sounds.h"
+#include "platform/actions.h"
+#include "platform/director.h"
+#include "platform/layout_loader.h"
+#include "platform/log.h"
+#include "platform/sprite.h"
+#include "platform/store.h"
+
+namespace {
+
+using common::SafeNumber;
+using engine::Widget;
+
+constexpr float kDesignHeight = 1136.0f;
+constexpr int kSquareDepthBase = 550;
+constexpr float kRiseSeconds = 3.0f;
+constexpr float kRiseDistance = 80.0f;
+constexpr int kRisingLabelSize = 30;
+constexpr int kClassTab = 2;
+
+// Operations whose screens are not built yet say so once per process, not once per tap.
+void logNotYetOnce(bool& logged, const char* operation) {
+    if (logged) return;
+    logged = true;
+    engine::logInfo("MainScene::%s: not part of this build yet", operation);
+}
+
+int64_t storedCount(engine::KeyValueStore& store, const char* key) {
+    return SafeNumber::parseInt64(store.getStringForKey(key, "0"));
+}
+
+void storeCount(engine::KeyValueStore& store, const char* key, int64_t value) {
+    store.setStringForKey(key, SafeNumber::integerText(value));
+}
+
+std::string twoDigits(int n) {
+    std::string digits = std::to_string(n);
+    if (n >= 0 && n < 10) digits.insert(digits.begin(), '0');
+    return digits;
+}
+
+// A picture added to the square is drawn in front of what stands higher up on it.
+int squareDepthOf(float y) { return static_cast<int>(static_cast<float>(kSquareDepthBase) - y); }
+
+}  // namespace
+
+engine::ScenePtr MainScene::createScene() { return Common::createSceneWith<MainScene>("MainScene"); }
+
+std::shared_ptr<MainScene> MainScene::create() { return Common::createScreen<MainScene>("MainScene"); }
+
+// ------------------------------------------------------------------ construction
+
+bool MainScene::setupScreen() {
+    createTabBar(1);
+
+    auto root = engine::LayoutLoader::loadFile("Main.json");
+    if (!root) return false;
+    mainRoot = root.get();
+    positionFillDefference(mainRoot);
+
+    auto* bg = engine::findWidgetByName(mainRoot, "bg");
+    scrollMain = bg != nullptr ? engine::findWidgetByName<engine::ScrollView>(bg, "scrollMain") : nullptr;
+    if (scrollMain == nullptr) {
+        engine::logError("Main.json: no scroll view \"bg\" > \"scrollMain\"");
+        return false;
+    }
+    const float shift = contentShift();
+    const engine::Size inner = scrollMain->getInnerContainerSize();
+    scrollMain->setInnerContainerSize(engine::Size(inner.width, inner.height + shift));
+
+    imgSquare = engine::findWidgetByName<engine::ImageView>(scrollMain, "imgSquare");
+    if (imgSquare == nullptr) {
+        engine::logError("Main.json: no square \"imgSquare\"");
+        return false;
+    }
+    imgSquare->setPositionY(imgSquare->getPositionY() + shift);
+    btnRanking = engine::findWidgetByName<engine::Button>(imgSquare, "btnRanking");
+    btnDoor = engine::findWidgetByName<engine::Button>(imgSquare, "btnDoor");
+    if (btnDoor == nullptr || btnRanking == nullptr) {
+        engine::logError("Main.json: the square lacks \"btnDoor\" or \"btnRanking\"");
+        return false;
+    }
+
+    addChild(root, kMainRootZ, kTagMainRoot);
+
+    setClassBtnEvent();
+    if (userDefault->getBoolForKey("tutorial_end") || userDefault->getIntegerForKey("tutorial_progress") == 4) {
+        showSquareAnimation();
+    }
+    showDoorPicture();
+    placeDoorCharacters();
+    // The raid wait of the square is resumed here once raids on this screen exist.
+    if (userDefault->getBoolForKey("boss_battle")) showBossChara();
+    return true;
+}
+
+float MainScene::contentShift() const {
+    const int banner = userDefault->getBoolForKey("ad_delete") ? userDefault->getIntegerForKey("banner_height") : 0;
+    const float windowHeight = engine::Director::getInstance()->getWinSize().height;
+    return (kDesignHeight - windowHeight) - static_cast<float>(banner);
+}
+
+int MainScene::doorLevel() const { return userDefault->getIntegerForKey("fecundity_level", 1); }
+
+void MainScene::showDoorPicture() {
+    const int level = doorLevel();
+    const bool reincarnated = level > 4;
+    const int item = reincarnated ? level - 4 : level;
+    std::string name = "mein_upitem";
+    name.append(twoDigits(item)).append(reincarnated ? "_a.png" : ".png");
+    btnDoor->loadTextureNormal(name, Widget::TextureResType::PLIST);
+}
+
+void MainScene::placeDoorCharacters() {
+    const engine::Vec2 door = btnDoor->getPosition();
+    if (auto left = engine::Sprite::createWithSpriteFrameName("main_chara02.png")) {
+        left->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+        left->setPosition(door.x - 180.0f, door.y - 20.0f);
+        imgSquare->addChild(left, squareDepthOf(left->getPositionY()));
+    }
+    if (auto right = engine::Sprite::createWithSpriteFrameName("main_chara01.png")) {
+        right->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
+        right->setPosition(door.x + 140.0f, door.y - 20.0f);
+        imgSquare->addChild(right, squareDepthOf(right->getPositionY()));
+        mainChara01 = right.get();
+    }
+}
+
+// ------------------------------------------------------------------ shown
+
+void MainScene::onScreenShown() {
+    Common::onScreenShown();
+    showTutorialStoryOrScreenshot();
+    btnRanking->addTouchEventListener(
+        [this](Widget* sender, Widget::TouchEventType type) { rankingBtnEvent(sender, type); });
+    btnDoor->addTouchEventListener(
+        [this](Widget* sender, Widget::TouchEventType type) { doorBtnEvent(sender, type); });
+    followUpEnding();
+}
+
+void MainScene::showTutorialStoryOrScreenshot() {
+    const bool tutorialEnded = userDefault->getBoolForKey("tutorial_end");
+    const int progress = userDefault->getIntegerForKey("tutorial_progress");
+    if (!tutorialEnded && progress == 0) {
+        userDefault->setIntegerForKey("tutorial_progress", 1);
+        userDefault->flush();
+        scenarioStart(0, 1);
+        return;
+    }
+    if (!tutorialEnded && progress == 6) {
+        scenarioStart(0, 2);
+        return;
+    }
+    auto* game = GameManager::getInstance();
+    if (game->isScreenShotTaken) return;
+    game->isScreenShotTaken = true;
+    scheduleOnce([this](float dt) { saveScreenShot(dt); }, 0.1f, "saveScreenShot");
+}
+
+void MainScene::followUpEnding() {
+    auto* game = GameManager::getInstance();
+    if (!game->isEndingFinished) return;
+    createTutorialDialog(10);
+    game->isEndingFinished = false;
+    ext::GoogleAnalytics::trackEvent("RESULT", "END", "エンディング", 0);
+}
+
+// ------------------------------------------------------------------ door
+
+void MainScene::doorBtnEvent(Widget*, Widget::TouchEventType type) {
+    scrollMain->jumpToTop();
+    if (type != Widget::TouchEventType::ENDED) return;
+    if (!userDefault->getBoolForKey("tutorial_end") && userDefault->getIntegerForKey("tutorial_progress") < 3) return;
+
+    Sounds::playSE(kSoundDoorTap);
+    const int64_t amount = doorProduction();
+    addDoorProduction(amount);
+    const int64_t tapCount = countDoorTap();
+    advanceTutorialOnDoorTap(tapCount);
+    showClassTabBadgeAtUnlock(tapCount);
+    showRisingAmount(amount);
+    addSquareAnimation();
+}
+
+int64_t MainScene::doorProduction() const {
+    const std::string level = std::to_string(doorLevel());
+    return SafeNumber::parseInt64(setting("production", level.c_str()).at("value").asString());
+}
+
+void MainScene::addDoorProduction(int64_t amount) {
+    auto& store = *userDefault;
+    const int64_t tapProduction = storedCount(store, "tap_fecundity_count");
+    const int64_t current = storedCount(store, "current_count");
+    const int64_t total = storedCount(store, "total_count");
+    storeCount(store, "current_count", SafeNumber::addSaturating(current, amount));
+    storeCount(store, "tap_fecundity_count", SafeNumber::addSaturating(tapProduction, amount));
+    storeCount(store, "total_count", SafeNumber::addSaturating(total, amount));
+}
+
+int64_t MainScene::countDoorTap() {
+    const int64_t taps = SafeNumber::addSaturating(storedCount(*userDefault, "tap_count"), 1);
+    storeCount(*userDefault, "tap_count", taps);
+    userDefault->flush();
+    return taps;
+}
+
+void MainScene::advanceTutorialOnDoorTap(int64_t tapCount) {
+    if (userDefault->getBoolForKey("tutorial_end") || tapCount != kTutorialTapCount) return;
+    userDefault->setIntegerForKey("tutorial_progress", 4);
+    userDefault->flush();
+    createTutorialDialog(3);
+    imgSquare->removeChildByTag(kTagTutorialArrow);
+}
+
+void MainScene::showClassTabBadgeAtUnlock(int64_t tapCount) {
+    // Door items 2 to 4 become releasable on the classes screen at these tap counts.
+    for (const char* item : {"2", "3", "4"}) {
+        if (tapCount == setting("production", item).at("unlock").asInt64()) {
+            addBatch(kClassTab);
+            return;
+        }
+    }
+}
+
+void MainScene::showRisingAmount(int64_t amount) {
+    std::string text = "+";
+    text.append(numberFormat(amount, ""));
+    auto label = createWithFont(text, kFont, kRisingLabelSize);
+    if (!label) return;
+    label->setAlignment(engine::TextHAlignment::CENTER);
+    label->setColor(engine::Color3B::black());
+    label->setPosition(btnDoor->getContentSize().width / 2 + 10.0f, kRiseDistance);
+    btnDoor->addChild(label, 1, kTagRisingAmount);
+    label->runAction(engine::FadeOut::create(kRiseSeconds));
+    // Labels of quick taps share the tag: each removes itself, never another one.
+    label->runAction(engine::Sequence::create(
+        {engine::MoveBy::create(kRiseSeconds, engine::Vec2(0.0f, kRiseDistance)), engine::RemoveSelf::create()}));
+}
+
+// ------------------------------------------------------------------ ranking
+
+void MainScene::rankingBtnEvent(Widget*, Widget::TouchEventType type) {
+    if (type != Widget::TouchEventType::ENDED) return;
+    Sounds::playSE(kSoundButton);
+    LobiInterface::sendRanking();
+    LobiInterface::presentRanking();
+}
+
+// ------------------------------------------------------------------ still to come
+
+void MainScene::setClassBtnEvent() {
+    static bool logged = false;
+    logNotYetOnce(logged, "setClassBtnEvent");
+}
+
+void MainScene::showSquareAnimation() {
+    static bool logged = false;
+    logNotYetOnce(logged, "showSquareAnimation");
+}
+
+void MainScene::addSquareAnimation() {
+    static bool logged = false;
+    logNotYetOnce(logged, "addSquareAnimation");
+}
+
+void MainScene::showBossChara() {
+    static bool logged = false;
+    logNotYetOnce(logged, "showBossChara");
+}
