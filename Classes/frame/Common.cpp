@@ -73,7 +73,7 @@ void resumeRaid(Common& screen, int page) {
     const bool raidPage = page >= 2 && page <= 4;
     if (!raidPage || !store.getBoolForKey("tutorial_end") || store.getBoolForKey("enemy_delete")) return;
     if (store.getBoolForKey("raid_now")) {
-        screen.scheduleOnce([&screen](float dt) { screen.moveEnemy(dt); }, 0.5f, "moveEnemy");
+        screen.scheduleOnce([&screen](float dt) { screen.moveEnemy(dt); }, 0.5f, Common::kRaidApproachKey);
         engine::logInfo("敵襲撃中");
         return;
     }
@@ -83,7 +83,7 @@ void resumeRaid(Common& screen, int page) {
     // A clock set back since the raid was scheduled counts as no time passed: the wait never grows.
     const int remaining = clampToInt(storedWait - secondsSince(now, scheduledAt));
     screen.scheduleOnce([&screen](float dt) { screen.addEnemy(dt); }, static_cast<float>(std::max(remaining, 0)),
-                        "addEnemy");
+                        Common::kRaidStartKey);
     store.setInteger64ForKey("raid_schedule", now);
     store.setIntegerForKey("raid_schedule_time", remaining);
     store.flush();

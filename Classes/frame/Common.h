@@ -51,6 +51,9 @@ public:
     static constexpr int kTagChargesDialog = 3005;
     static constexpr int kTagStoryLayer = 1005;
     static constexpr int kTagTutorialArrow = 1500;
+    // Timer keys of the raid: one pending start and one approach per screen.
+    static constexpr const char* kRaidStartKey = "addEnemy";
+    static constexpr const char* kRaidApproachKey = "moveEnemy";
     static constexpr const char* kFont = "fonts/a-oft_maru_fork_pro.fnt";
 
     Common();

@@ -62,7 +62,7 @@ void resumeRaidAfterReturn(Common& screen, int page) {
         store.setInteger64ForKey("raid_schedule", engine::System::unixTime());
         store.setIntegerForKey("raid_schedule_time", waitSeconds);
         store.flush();
-        screen.scheduleOnce([&screen](float dt) { screen.addEnemy(dt); }, std::max(wait, 0.0f), "addEnemy");
+        screen.scheduleOnce([&screen](float dt) { screen.addEnemy(dt); }, std::max(wait, 0.0f), Common::kRaidStartKey);
         engine::logInfo("復帰！敵襲撃まで:%d秒", waitSeconds);
     } else {
         screen.addBatch(1);

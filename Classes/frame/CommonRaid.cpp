@@ -31,8 +31,6 @@ using common::SafeNumber;
 using common::StoreKeys;
 
 // Timer keys shared with the constructor's resume and the income tick's return from the background.
-constexpr const char* kRaidStartKey = "addEnemy";
-constexpr const char* kApproachKey = "moveEnemy";
 // The approach's wait runs as an action on the screen; the tag finds it again.
 constexpr int kApproachActionTag = 9100;
 
@@ -51,12 +49,12 @@ bool raidUnderWay(const engine::KeyValueStore& store) {
 }
 
 bool approachPending(const Common& screen) {
-    return screen.isScheduled(kApproachKey) || screen.getActionByTag(kApproachActionTag) != nullptr;
+    return screen.isScheduled(Common::kRaidApproachKey) || screen.getActionByTag(kApproachActionTag) != nullptr;
 }
 
 // Drops a pending approach, whether it still waits on its timer or already on its action.
 void dropApproach(Common& screen) {
-    screen.unschedule(kApproachKey);
+    screen.unschedule(Common::kRaidApproachKey);
     screen.stopActionByTag(kApproachActionTag);
 }
 
@@ -89,7 +87,7 @@ int decremented(int value) { return value > INT_MIN ? value - 1 : value; }
 
 void Common::addEnemy(float) {
     engine::KeyValueStore& store = *userDefault;
-    unschedule(kRaidStartKey);
+    unschedule(Common::kRaidStartKey);
     if (store.getBoolForKey("enemy_delete")) {
         engine::logInfo("raid start: enemies were removed; no raid");
         return;
@@ -114,7 +112,7 @@ void Common::addEnemy(float) {
     if (page_ == kRecordsPage) post("updateAttackStatus");
 
     dropApproach(*this);
-    scheduleOnce([this](float dt) { moveEnemy(dt); }, kFirstApproachDelay, kApproachKey);
+    scheduleOnce([this](float dt) { moveEnemy(dt); }, kFirstApproachDelay, Common::kRaidApproachKey);
 }
 
 void Common::moveEnemy(float) {
@@ -125,7 +123,7 @@ void Common::moveEnemy(float) {
     // Called at once on a return or by a timer: either way this becomes the screen's one approach,
     // and a raid under way has no start pending.
     dropApproach(*this);
-    unschedule(kRaidStartKey);
+    unschedule(Common::kRaidStartKey);
     const uint32_t draw = engine::System::random32();
     const float wait = static_cast<float>(draw % 50u + 50u) / 10.0f;
     auto approach = engine::Sequence::create(
@@ -146,13 +144,13 @@ void Common::raidAttackTick() {
     if (page_ == kRecordsPage) post("updateLostStatus");
 
     if (left >= 1) {
-        scheduleOnce([this](float dt) { moveEnemy(dt); }, kNextApproachDelay, kApproachKey);
+        scheduleOnce([this](float dt) { moveEnemy(dt); }, kNextApproachDelay, Common::kRaidApproachKey);
         return;
     }
 
     // The raid has run all its attacks: the wait for the next one begins.
     const float wait = nextRaidWait();
-    scheduleOnce([this](float dt) { addEnemy(dt); }, std::max(wait, 0.0f), kRaidStartKey);
+    scheduleOnce([this](float dt) { addEnemy(dt); }, std::max(wait, 0.0f), Common::kRaidStartKey);
     hideBatch(kHomeTab);
     const int waitSeconds = SafeNumber::toInt(wait);
     store.setBoolForKey("raid_now", false);
