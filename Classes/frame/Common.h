@@ -10,6 +10,7 @@
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
 //   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
 //   CommonStory.cpp     the story player
+//   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonPending.cpp   interstitials, screenshot, share callback; operations still to come (they log and return)
 
 #include <cstdint>
@@ -150,8 +151,14 @@ public:
     // adds it to the raid's records; returns the share.
     double takeRaidShare();
 
-    // --- still to come: tutorial, reincarnation, ads and videos ---
+    // --- tutorial ---
+    // Opens tutorial dialog n (1 to 5, or 10, the message after the ending) over the screen.
     void createTutorialDialog(int number);
+    // A new pointing arrow turned by `rotation` degrees, playing, not yet added: the caller
+    // places it and adds it with z and tag kTagTutorialArrow.
+    engine::NodePtr getArrowAnimation(float rotation);
+
+    // --- still to come: reincarnation, ads and videos ---
     void reincarnation();
 
     // --- story player ---

@@ -1,4 +1,4 @@
-// Operations that belong to the tutorial, reincarnation and the rewarded video,
+// Operations that belong to reincarnation and the rewarded video,
 // whose screens are not built yet. Each says so once in the log and changes nothing.
 // The interstitial, screenshot and share-finished operations live here too.
 
@@ -17,9 +17,6 @@ namespace {
 void notYet(const char* operation) { engine::logInfo("%s: not part of this build yet", operation); }
 }  // namespace
 
-void Common::createTutorialDialog(int number) {
-    engine::logInfo("tutorial dialog %d: not part of this build yet", number);
-}
 void Common::reincarnation() { notYet("reincarnation"); }
 void Common::triggerSuccess(const char*, const char*, const char*) { notYet("triggerSuccess"); }
 void Common::triggerFailure(const char*, const char*) { notYet("triggerFailure"); }

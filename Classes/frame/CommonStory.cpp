@@ -20,6 +20,7 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/touch.h"
+#include "play/Ending.h"
 #include "play/MainScene.h"
 
 namespace {
@@ -48,6 +49,7 @@ constexpr int kStoryMusic = 2;
 constexpr int kMainMusic = 1;
 
 constexpr int kPageMain = 1;
+constexpr int kPageStory = 5;
 
 constexpr int kBossStory = 100;
 constexpr int kOpeningStory = 0;
@@ -266,9 +268,7 @@ void onScenarioEnd(Common& screen) {
     if (screen.scenarioId == kBossStory) {
         game.endingReturnScene = 1;
         Ads::AdManager::hideIcon();
-        // The ending (story page) would come here; until it exists the main screen follows.
-        engine::logWarning("boss story end: the ending screen is not part of this build yet; back to the main screen");
-        moveToScreen(kPageMain, &MainScene::createScene, kEndingFadeSeconds);
+        moveToScreen(kPageStory, &Ending::createScene, kEndingFadeSeconds);
         return;
     }
     if (screen.scenarioId == kOpeningStory) {

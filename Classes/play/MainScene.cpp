@@ -26,13 +26,6 @@ constexpr float kRiseDistance = 80.0f;
 constexpr int kRisingLabelSize = 30;
 constexpr int kClassTab = 2;
 
-// Operations whose screens are not built yet say so once per process, not once per tap.
-void logNotYetOnce(bool& logged, const char* operation) {
-    if (logged) return;
-    logged = true;
-    engine::logInfo("MainScene::%s: not part of this build yet", operation);
-}
-
 int64_t storedCount(engine::KeyValueStore& store, const char* key) {
     return SafeNumber::parseInt64(store.getStringForKey(key, "0"));
 }
@@ -97,7 +90,7 @@ bool MainScene::setupScreen() {
     }
     showDoorPicture();
     placeDoorCharacters();
-    // The raid wait of the square is resumed here once raids on this screen exist.
+    startRaidOnScreen();
     if (userDefault->getBoolForKey("boss_battle")) showBossChara();
     return true;
 }
@@ -254,24 +247,3 @@ void MainScene::rankingBtnEvent(Widget*, Widget::TouchEventType type) {
     LobiInterface::presentRanking();
 }
 
-// ------------------------------------------------------------------ still to come
-
-void MainScene::setClassBtnEvent() {
-    static bool logged = false;
-    logNotYetOnce(logged, "setClassBtnEvent");
-}
-
-void MainScene::showSquareAnimation() {
-    static bool logged = false;
-    logNotYetOnce(logged, "showSquareAnimation");
-}
-
-void MainScene::addSquareAnimation() {
-    static bool logged = false;
-    logNotYetOnce(logged, "addSquareAnimation");
-}
-
-void MainScene::showBossChara() {
-    static bool logged = false;
-    logNotYetOnce(logged, "showBossChara");
-}

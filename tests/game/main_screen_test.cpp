@@ -408,15 +408,7 @@ TEST_F(MainScreenTest, EachRisingLabelRemovesItselfAndNoOtherNodeWithItsTag) {
 }
 
 TEST_F(MainScreenTest, TheFifteenthTapMovesTheTutorialOnOnce) {
-    LogCapture log;
-    auto dialogsOpened = [&] {
-        // The tutorial dialog opens over the screen; until it exists, its call says so in the log.
-        size_t count = game().findAllByTag(Common::kTagDialog).size();
-        const std::string all = log.text();
-        const std::string line = "tutorial dialog 3";
-        for (size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1)) ++count;
-        return count;
-    };
+    auto dialogsOpened = [&] { return game().findAllByTag(Common::kTagDialog).size(); };
     auto placeArrow = [&] {
         auto arrow = engine::Node::create();
         screen()->imgSquare->addChild(arrow, Common::kTagTutorialArrow, Common::kTagTutorialArrow);
@@ -438,13 +430,18 @@ TEST_F(MainScreenTest, TheFifteenthTapMovesTheTutorialOnOnce) {
     EXPECT_EQ(dialogsOpened(), 1u) << "tutorial dialog 3 opens";
     EXPECT_EQ(risingLabels().size(), 2u) << "the tap is counted and shown like any other";
 
+    // Dialog 3 covers the door until its OK closes it (dialog 4 follows 0.5 s later).
+    ASSERT_TRUE(game().tap("btnOk"));
+    game().advance(0.2);
+    EXPECT_EQ(dialogsOpened(), 0u);
+
     engine::Node* laterArrow = placeArrow();
     store().setIntegerForKey("tutorial_progress", 3);
     ASSERT_TRUE(tapDoor());
     EXPECT_EQ(text("tap_count"), "16");
     EXPECT_EQ(store().getIntegerForKey("tutorial_progress"), 3) << "the 16th tap does nothing of the kind";
     EXPECT_EQ(screen()->imgSquare->getChildByTag(Common::kTagTutorialArrow), laterArrow);
-    EXPECT_EQ(dialogsOpened(), 1u);
+    EXPECT_EQ(dialogsOpened(), 0u) << "no second dialog 3";
 }
 
 TEST_F(MainScreenTest, AfterTheTutorialTheFifteenthTapIsAnOrdinaryTap) {

@@ -143,7 +143,10 @@ TEST(Startup, BeforeThePrologueWasSeenTheLoadingScreenMovesToThePrologueWithoutM
     const uint64_t loadingShown = frameCount();
     ASSERT_TRUE(advanceUntil<Prologue>(game, 10));
     EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
-    EXPECT_TRUE(musicPlaysIn(loadingShown).empty());
+    // The only music after the loading screen is the prologue's own, music 3.
+    const auto plays = musicPlaysIn(loadingShown);
+    ASSERT_EQ(plays.size(), 1u) << ::testing::PrintToString(plays);
+    EXPECT_TRUE(endsWith(plays.front(), "bgm03.wav")) << plays.front();
     EXPECT_EQ(CallJournal::countOf("java", "loadBannerAd"), 1u);
 }
 

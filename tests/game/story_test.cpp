@@ -15,6 +15,7 @@
 #include "frame/GameManager.h"
 #include "frame/SafeNumber.h"
 #include "frame/Sounds.h"
+#include "play/Ending.h"
 #include "play/MainScene.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
@@ -586,16 +587,17 @@ TEST_F(StoryOnMainPage, TheSecondTutorialStoryFadesThroughBlackIntoTheFarmersSto
     EXPECT_TRUE(tutorialDialogOpened(log, 5)) << log.text();
 }
 
-TEST_F(StoryOnMainPage, TheBossStoryEndsOnTheMainScreenWhileTheEndingIsNotBuilt) {
+TEST_F(StoryOnMainPage, TheBossStoryLeadsToTheEnding) {
     screen().scenarioStart(100, 1);
     tapToTheEnd();
-    LogCapture log;
     game.advance(0.3);
     EXPECT_EQ(GameManager::getInstance()->endingReturnScene, 1);
-    EXPECT_NE(log.text().find("ending screen is not part of this build"), std::string::npos) << log.text();
+    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
     game.advance(1.6);
-    EXPECT_TRUE(mainScreenRuns());
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(std::any_of(scene->getChildren().begin(), scene->getChildren().end(),
+                            [](const auto& child) { return dynamic_cast<Ending*>(child.get()) != nullptr; }));
 }
 
 TEST_F(StoryOnMainPage, AReplayedOpeningStoryGoesBackToTheMainScreenWhileTheRecordsScreenIsNotBuilt) {
