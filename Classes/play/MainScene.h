@@ -139,12 +139,14 @@ private:
     // Walkers (MainSceneWalkers.cpp); the depth tick walks the walkers on the screen now.
     engine::Widget* classRow(int classNumber) const;
     int squareCap() const;
+    using WalkerStep = void (MainScene::*)(const Walker&);
+    // Walks to a random spot of an area (x from -left, y below depth), pauses, then takes `next`.
+    void walkToRandomSpot(const Walker& walker, int left, uint32_t depth, WalkerStep next);
+    void walkerArrived(const Walker& walker, float pause, WalkerStep next);
     void walkOnRow(const Walker& walker);
-    void rowWalkerArrived(const Walker& walker, float pause);
     void rowWalkerNext(const Walker& walker);
     void walkOutOfRow(const Walker& walker);
     void walkOnSquare(const Walker& walker);
-    void squareWalkerArrived(const Walker& walker, float pause);
     void squareWalkerNext(const Walker& walker);
     void walkOutOfSquare(const Walker& walker);
     Walker rowWalkerWithTag(int classNumber, int tag, int level);

@@ -212,9 +212,16 @@ void MainScene::moveOutAnimation(int classNumber, int tag, int level) {
     walkOutOfRow(rowWalkerWithTag(classNumber, tag, level));
 }
 
-void MainScene::walkOnRow(const Walker& walker) {
-    const float x = static_cast<float>(static_cast<int>(randomDraw() % kSpan) - kRowLeft);
-    const float y = static_cast<float>(randomDraw() % kRowDepth);
+void MainScene::walkOnRow(const Walker& walker) { walkToRandomSpot(walker, kRowLeft, kRowDepth, &MainScene::rowWalkerNext); }
+
+void MainScene::walkOnSquare(const Walker& walker) {
+    walkToRandomSpot(walker, kSquareLeft, kSquareDepth, &MainScene::squareWalkerNext);
+}
+
+void MainScene::walkToRandomSpot(const Walker& walker, int left, uint32_t depth, WalkerStep next) {
+    // Drawn in this order whether or not the walker is still there, so a seeded run stays the same.
+    const float x = static_cast<float>(static_cast<int>(randomDraw() % kSpan) - left);
+    const float y = static_cast<float>(randomDraw() % depth);
     const float pause = tenthsOfSecond(0);
     const float walkTime = tenthsOfSecond(30);
     auto sprite = liveSprite(walker);
@@ -223,16 +230,16 @@ void MainScene::walkOnRow(const Walker& walker) {
     face(*sprite, x);
     sprite->runAction(engine::Sequence::create(
         {engine::MoveTo::create(walkTime, engine::Vec2(x, y)),
-         engine::CallFunc::create([this, walker, pause] { rowWalkerArrived(walker, pause); })}));
+         engine::CallFunc::create([this, walker, pause, next] { walkerArrived(walker, pause, next); })}));
 }
 
-void MainScene::rowWalkerArrived(const Walker& walker, float pause) {
+void MainScene::walkerArrived(const Walker& walker, float pause, WalkerStep next) {
     auto sprite = liveSprite(walker);
     if (!sprite) return;
     sprite->stopActionByTag(kWalkActionTag);
     // The pause is the screen's: it ends with the screen, and finds a removed walker gone.
     runAction(engine::Sequence::create(
-        {engine::DelayTime::create(pause), engine::CallFunc::create([this, walker] { rowWalkerNext(walker); })}));
+        {engine::DelayTime::create(pause), engine::CallFunc::create([this, walker, next] { (this->*next)(walker); })}));
 }
 
 void MainScene::rowWalkerNext(const Walker& walker) {
@@ -349,28 +356,6 @@ void MainScene::moveSquareAnimation(int classNumber, int tag, int level) {
 
 void MainScene::moveOutSquareAnimation(int classNumber, int tag, int level) {
     walkOutOfSquare(squareWalkerWithTag(classNumber, tag, level));
-}
-
-void MainScene::walkOnSquare(const Walker& walker) {
-    const float x = static_cast<float>(static_cast<int>(randomDraw() % kSpan) - kSquareLeft);
-    const float y = static_cast<float>(randomDraw() % kSquareDepth);
-    const float pause = tenthsOfSecond(0);
-    const float walkTime = tenthsOfSecond(30);
-    auto sprite = liveSprite(walker);
-    if (!sprite) return;
-    startStriding(*sprite, walker.classNumber, walker.level);
-    face(*sprite, x);
-    sprite->runAction(engine::Sequence::create(
-        {engine::MoveTo::create(walkTime, engine::Vec2(x, y)),
-         engine::CallFunc::create([this, walker, pause] { squareWalkerArrived(walker, pause); })}));
-}
-
-void MainScene::squareWalkerArrived(const Walker& walker, float pause) {
-    auto sprite = liveSprite(walker);
-    if (!sprite) return;
-    sprite->stopActionByTag(kWalkActionTag);
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(pause), engine::CallFunc::create([this, walker] { squareWalkerNext(walker); })}));
 }
 
 void MainScene::squareWalkerNext(const Walker& walker) {
