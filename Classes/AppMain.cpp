@@ -1,11 +1,26 @@
 #include "AppMain.h"
 
-#include "Zandor/Zandor.h"
+#include "frame/BareScreen.h"
 #include "frame/GameApp.h"
-#include "frame/GameManager.h"
+#include "frame/ScreenMakers.h"
 #include "platform/log.h"
+#include "play/Ending.h"
+#include "play/MainScene.h"
+#include "play/Prologue.h"
+#include "services/GameManager.h"
+#include "Zandor/Zandor.h"
+
+void registerScreens() {
+    ScreenMakers::add(ScreenId::Main, &MainScene::createScene);
+    ScreenMakers::add(ScreenId::Classes, &BareScreen::createScene);
+    ScreenMakers::add(ScreenId::Shop, &BareScreen::createScene);
+    ScreenMakers::add(ScreenId::Records, &BareScreen::createScene);
+    ScreenMakers::add(ScreenId::Prologue, &Prologue::createScene);
+    ScreenMakers::add(ScreenId::Ending, &Ending::createScene);
+}
 
 engine::Application* createApplication() {
+    registerScreens();
     engine::logDebug("main: start hook, making the application object");
     // Lives until the process ends; the platform's application layer registers it as it is made.
     return new GameApp();

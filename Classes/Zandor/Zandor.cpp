@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "frame/TextFormat.h"
 #include "platform/http.h"
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
+#include "services/TextFormat.h"
 
 namespace {
 

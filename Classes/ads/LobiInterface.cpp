@@ -1,10 +1,10 @@
 #include "ads/LobiInterface.h"
 
-#include "frame/SafeNumber.h"
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "services/SafeNumber.h"
 
 namespace {
 constexpr const char* kSendRanking = "sendRanking";

@@ -11,6 +11,7 @@
 //   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
 //   CommonStory.cpp     the story player
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
+//   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
 //   CommonPending.cpp   interstitials, screenshot, share callback; operations still to come (they log and return)
 
 #include <cstdint>
@@ -130,6 +131,16 @@ public:
     void createConfirmDialog(const std::string& text, const std::string& actionName);
     void createDialog(int kind, const std::string& text);
     void canNotReleased();
+
+    // --- purchases paid in hearts (the confirmation's yes) ---
+    // The confirmed purchase of `good` at pendingPrice may go on: the price is not negative and the
+    // balance still covers it; otherwise one log line, the busy flag cleared, false.
+    bool heartsStillCover(const char* good);
+    // Refuses the confirmed purchase (already owned, a limit reached): one log line, busy flag cleared.
+    void refusePurchase(const char* good, const char* reason);
+    // Takes pendingPrice hearts. The screen calls it after it has delivered the good and flushed the
+    // store, so a kill in between leaves the good unpaid, never the hearts paid without the good.
+    void payPendingHearts();
 
     // --- economy ---
     void updateFecundity();

@@ -12,11 +12,11 @@
 #include <functional>
 #include <utility>
 
-#include "frame/Sounds.h"
 #include "platform/actions.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
+#include "services/Sounds.h"
 
 namespace {
 

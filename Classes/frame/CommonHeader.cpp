@@ -9,8 +9,6 @@
 
 #include "ads/AdManager.h"
 #include "ads/OpenUrl.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
 #include "platform/actions.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
@@ -18,6 +16,8 @@
 #include "platform/notification_center.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
 
 namespace {
 

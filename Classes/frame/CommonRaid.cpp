@@ -16,14 +16,14 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
-#include "frame/StoreKeys.h"
 #include "platform/actions.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "ads/GoogleAnalytics.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
 #include "platform/actions.h"
 #include "platform/armature.h"
 #include "platform/layout_loader.h"
@@ -17,6 +15,8 @@
 #include "platform/sprite.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
 
 namespace {
 

@@ -2,16 +2,11 @@
 
 #include <memory>
 
-#include "Zandor/Zandor.h"
 #include "ads/AdManager.h"
 #include "ads/GoogleAnalytics.h"
-#include "ads/NativeCallbacks.h"
 #include "ads/OpenUrl.h"
-#include "frame/GameManager.h"
-#include "frame/SettingsTable.h"
-#include "frame/Sounds.h"
+#include "frame/NativeCallbacks.h"
 #include "frame/SplashScene.h"
-#include "frame/StoreKeys.h"
 #include "platform/director.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
@@ -19,6 +14,11 @@
 #include "platform/store.h"
 #include "platform/system.h"
 #include "platform/view.h"
+#include "services/GameManager.h"
+#include "services/SettingsTable.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include "ads/GoogleAnalytics.h"
 #include "ads/LobiInterface.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
 #include "platform/actions.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
 
 namespace {
 

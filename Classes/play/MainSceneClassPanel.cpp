@@ -14,12 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Zandor/Zandor.h"
 #include "ads/GoogleAnalytics.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
-#include "frame/StoreKeys.h"
-#include "frame/TextFormat.h"
 #include "platform/actions.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
@@ -28,6 +23,11 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
+#include "services/TextFormat.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 

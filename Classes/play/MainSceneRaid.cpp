@@ -17,10 +17,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Zandor/Zandor.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
-#include "frame/StoreKeys.h"
 #include "platform/actions.h"
 #include "platform/animation.h"
 #include "platform/label.h"
@@ -30,6 +26,10 @@
 #include "platform/sprite.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "ads/Metaps.h"
 #include "ads/OpenUrl.h"
 #include "ads/Review.h"
-#include "ads_session.h"
 #include "platform/java_classes.h"
 #include "platform/store.h"
+#include "support/AdsSession.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ std::vector<JavaCallCase> javaCallCases() {
     };
 }
 
-class JavaBridges : public ads_testing::GameSession {};
+class JavaBridges : public testing_support::AdsSession {};
 
 TEST_F(JavaBridges, EachCallReachesItsJavaMethodOnce) {
     for (const auto& c : javaCallCases()) {

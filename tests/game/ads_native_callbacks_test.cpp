@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "ads/AdManager.h"
-#include "ads/NativeCallbacks.h"
-#include "ads_session.h"
-#include "frame/PointManager.h"
+#include "frame/NativeCallbacks.h"
 #include "platform/frame_pump.h"
 #include "platform/java_classes.h"
 #include "platform/store.h"
-#include "store/LogCapture.h"
+#include "services/PointManager.h"
+#include "support/AdsSession.h"
+#include "support/LogCapture.h"
 
 namespace {
 
-using ads_testing::PostRecorder;
+using testing_support::PostRecorder;
 using common::PointManager;
 using engine::AppCCloudPlugin;
 using engine::JavaArg;
@@ -26,10 +26,10 @@ using engine::JavaBridge;
 
 const std::vector<std::string> kWatched = {"point_update", "updateChargesLabel", "startShareBoost"};
 
-class NativeCallbacks : public ads_testing::GameSession {
+class NativeCallbacks : public testing_support::AdsSession {
 protected:
     void SetUp() override {
-        GameSession::SetUp();
+        AdsSession::SetUp();
         registerNativeCallbacks();
     }
     // The service holds 30 hearts and 1 to 4 charges of kinds 1 to 4.

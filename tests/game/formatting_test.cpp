@@ -5,9 +5,9 @@
 #include <climits>
 #include <cmath>
 
-#include "frame/NumberFormat.h"
-#include "frame/SafeNumber.h"
-#include "frame/TextFormat.h"
+#include "services/NumberFormat.h"
+#include "services/SafeNumber.h"
+#include "services/TextFormat.h"
 
 namespace {
 

@@ -10,10 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "Zandor/Zandor.h"
-#include "frame/GameManager.h"
-#include "frame/SettingsTable.h"
-#include "frame/StoreKeys.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -24,8 +20,12 @@
 #include "platform/store.h"
 #include "platform/system.h"
 #include "platform/view.h"
-#include "store/LogCapture.h"
+#include "services/GameManager.h"
+#include "services/SettingsTable.h"
+#include "services/StoreKeys.h"
 #include "support/GameDriver.h"
+#include "support/LogCapture.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 

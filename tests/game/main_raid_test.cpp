@@ -17,12 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Zandor/Zandor.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "frame/Sounds.h"
-#include "play/MainScene.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
@@ -34,8 +28,16 @@
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/view.h"
-#include "store/LogCapture.h"
+#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
+#include "services/Sounds.h"
 #include "support/GameDriver.h"
+#include "support/LogCapture.h"
+#include "support/PlayerSetups.h"
+#include "support/ScreenTestApp.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ using common::SafeNumber;
 using engine::KeyValueStore;
 using engine::System;
 using testing_support::GameDriver;
+using testing_support::ScreenTestApp;
+using testing_support::StoreSetup;
 
 constexpr double kFrame = 1.0 / 60.0;
 // A timer fires on the first frame its time has come, counted from the frame after it was set.
@@ -53,61 +57,10 @@ constexpr int kAttacks = 3;
 constexpr int kWaitSpan = 10;
 constexpr int kWaitFixed = 20;
 
-// Builds the main screen straight away over a store the test prepares. Going away and coming back
-// stand in for the application object and the settling of an absence: going away stops the raid,
-// and the settling may leave a raid under way on return.
-class MainRaidApp final : public engine::Application {
-public:
-    static inline std::function<void(KeyValueStore&)> prepare;
-    static inline std::function<void(KeyValueStore&)> settleOnReturn;
-
-    bool launch() override {
-        auto* director = engine::Director::getInstance();
-        if (!director->hasInstalledView()) director->installView(std::make_unique<engine::View>("Main raid test"));
-        director->getOpenGLView()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FixedWidth);
-        Sounds::resetAtLaunch();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        store.setBoolForKey("tutorial_end", true);
-        store.setBoolForKey("did_finish_launching", false);
-        store.setStringForKey("current_count", "1000");
-        store.setStringForKey("fecundity", "0");  // the count changes only by raids
-        store.setInteger64ForKey("raid_schedule", System::unixTime());
-        store.setIntegerForKey("raid_schedule_time", 100000);
-        if (prepare) prepare(store);
-        store.flush();
-        GameManager::getInstance()->currentScene = 1;
-        engine::ScenePtr scene = MainScene::createScene();
-        if (!scene) return false;
-        director->runWithScene(scene);
-        return true;
-    }
-    void enterBackground() override {
-        engine::Director::getInstance()->stopAnimation();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        store.setBoolForKey("raid_now", false);
-        store.setInteger64ForKey("raid_schedule", 0);
-        store.flush();
-    }
-    void enterForeground() override {
-        engine::Director::getInstance()->startAnimation();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        if (settleOnReturn) settleOnReturn(store);
-        store.setBoolForKey("will_enter_foreground", true);
-        store.flush();
-    }
-};
-
 // A raid under way when the screen is built: raid number n, all its attacks left.
-std::function<void(KeyValueStore&)> raidUnderWay(int number, int classesOwned = 0) {
+StoreSetup raidUnderWay(int number, int classesOwned = 0) {
     return [number, classesOwned](KeyValueStore& store) {
-        store.setBoolForKey("raid_now", true);
-        store.setIntegerForKey("raid_count", number);
-        store.setIntegerForKey("raid_attack", kAttacks);
-        for (int c = 1; c <= classesOwned; ++c) {
-            char key[32];
-            std::snprintf(key, sizeof key, "class%02d_count", c);
-            store.setIntegerForKey(key, 1);
-        }
+        testing_support::raidUnderWay(store, number, kAttacks, classesOwned);
     };
 }
 
@@ -115,16 +68,24 @@ class MainRaidTest : public ::testing::Test {
 protected:
     void TearDown() override {
         game_.reset();
-        MainRaidApp::prepare = nullptr;
-        MainRaidApp::settleOnReturn = nullptr;
+        ScreenTestApp::setup = {};
     }
 
     // Starts the game over the prepared store, the settings "common" changed as given.
     void start(const std::function<void(KeyValueStore&)>& prepare, engine::ValueMap commonSettings = {}) {
         game_.reset();  // one game at a time: a new one starts only after the last has ended
-        MainRaidApp::prepare = prepare;
+        ScreenTestApp::setup.windowTitle = "Main raid test";
+        ScreenTestApp::setup.standInForAbsence = true;
+        // The count changes only by raids.
+        ScreenTestApp::setup.prepare = testing_support::then(
+            [](KeyValueStore& store) {
+                testing_support::pastTutorial(store, 100000);
+                store.setStringForKey("current_count", "1000");
+                store.setStringForKey("fecundity", "0");
+            },
+            prepare);
         GameDriver::Options options;
-        options.makeApplication = [] { return new MainRaidApp(); };
+        options.makeApplication = [] { return new ScreenTestApp(); };
         options.clockStart = kClockStart;
         game_ = std::make_unique<GameDriver>(options);
         engine::ValueMap settings = common::SettingsTable::loadPackaged();
@@ -434,7 +395,7 @@ TEST_F(MainRaidTest, ARaidStoppedWhileAwayTakesNothingMoreAndTheNextWaitBegins) 
 TEST_F(MainRaidTest, ARaidUnderWayOnReturnHasOneEnemyAndOneChainOfAttacks) {
     start(raidUnderWay(5));
     game_->advance(3.5);
-    MainRaidApp::settleOnReturn = [](KeyValueStore& s) {
+    ScreenTestApp::setup.settleOnReturn = [](KeyValueStore& s) {
         // The settling found a raid due while away and left it under way.
         s.setIntegerForKey("raid_count", 6);
         s.setIntegerForKey("raid_attack", kAttacks);

@@ -13,10 +13,6 @@
 #include <vector>
 
 #include "frame/Common.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "play/MainScene.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/label.h"
@@ -28,8 +24,12 @@
 #include "platform/texture.h"
 #include "platform/touch.h"
 #include "platform/widgets.h"
-#include "store/LogCapture.h"
+#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
 #include "support/GameDriver.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -15,9 +15,6 @@
 
 #include "frame/BareScreen.h"
 #include "frame/Common.h"
-#include "frame/GameManager.h"
-#include "frame/SettingsTable.h"
-#include "frame/Sounds.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/director.h"
@@ -32,8 +29,11 @@
 #include "play/MainScene.h"
 #include "play/Prologue.h"
 #include "play/StoryPage.h"
-#include "store/LogCapture.h"
+#include "services/GameManager.h"
+#include "services/SettingsTable.h"
+#include "services/Sounds.h"
 #include "support/GameDriver.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "frame/SettingsTable.h"
-#include "frame/TextFormat.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "services/SettingsTable.h"
+#include "services/TextFormat.h"
 
 namespace {
 

@@ -12,11 +12,6 @@
 #include <vector>
 
 #include "frame/Common.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
-#include "play/Ending.h"
-#include "play/MainScene.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -26,8 +21,13 @@
 #include "platform/texture.h"
 #include "platform/view.h"
 #include "platform/widgets.h"
-#include "store/LogCapture.h"
+#include "play/Ending.h"
+#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
 #include "support/GameDriver.h"
+#include "support/LogCapture.h"
 
 namespace {
 

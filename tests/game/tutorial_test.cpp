@@ -14,10 +14,6 @@
 #include <vector>
 
 #include "frame/Common.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "play/MainScene.h"
 #include "platform/armature.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -26,6 +22,10 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
+#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
 #include "support/GameDriver.h"
 
 namespace {

@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "ads_session.h"
-#include "frame/PointManager.h"
-#include "frame/RewardObserver.h"
 #include "platform/sdk_appc.h"
 #include "platform/store.h"
+#include "services/PointManager.h"
+#include "services/RewardObserver.h"
+#include "support/AdsSession.h"
 
 namespace {
 
-using ads_testing::PostRecorder;
+using testing_support::PostRecorder;
 using common::PointManager;
 using engine::AppCCloudPlugin;
 using observer::RewardObserver;
 
 const std::vector<std::string> kWalletPosts = {"point_update", "updateChargesLabel", "hoge"};
 
-class Wallet : public ads_testing::GameSession {
+class Wallet : public testing_support::AdsSession {
 protected:
     engine::KeyValueStore& store() { return game->store(); }
     int stored(const std::string& key) { return store().getIntegerForKey(key, -1); }

@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "Zandor/Zandor.h"
-#include "ads_session.h"
-#include "frame/SettingsTable.h"
 #include "platform/files.h"
 #include "platform/java_classes.h"
-#include "store/LogCapture.h"
+#include "services/SettingsTable.h"
+#include "support/AdsSession.h"
+#include "support/LogCapture.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
@@ -143,10 +143,10 @@ void recordStatus(int status) { callbackStatuses.push_back(status); }
 const char* const kTwoInterstitials =
     R"({"status":201,"3":[{"ad_network_id":"5","frequency":"30"},{"ad_network_id":"1","frequency":"0"}]})";
 
-class ZandorClient : public ads_testing::GameSession {
+class ZandorClient : public testing_support::AdsSession {
 protected:
     void SetUp() override {
-        GameSession::SetUp();
+        AdsSession::SetUp();
         callbackStatuses.clear();
     }
 

@@ -1,4 +1,4 @@
-#include "frame/GameManager.h"
+#include "services/GameManager.h"
 
 #include <memory>
 

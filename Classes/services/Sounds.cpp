@@ -1,4 +1,4 @@
-#include "frame/Sounds.h"
+#include "services/Sounds.h"
 
 #include "platform/audio.h"
 #include "platform/files.h"

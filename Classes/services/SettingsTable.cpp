@@ -1,11 +1,11 @@
-#include "frame/SettingsTable.h"
+#include "services/SettingsTable.h"
 
 #include <cstdlib>
 #include <set>
 
-#include "frame/SafeNumber.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "services/SafeNumber.h"
 
 namespace common {
 namespace {

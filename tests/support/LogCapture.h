@@ -1,8 +1,9 @@
 #pragma once
-// Collects log lines while alive, so a test can count what the store reported.
+// Collects log lines while alive, so a test can count what was reported.
 
 #include "platform/log.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,12 @@ public:
         size_t n = 0;
         for (const auto& line : lines_) n += line.first == level ? 1 : 0;
         return n;
+    }
+    // Lines that contain `part`.
+    size_t countContaining(const std::string& part) const {
+        return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const auto& line) {
+            return line.second.find(part) != std::string::npos;
+        }));
     }
     std::string text() const {
         std::string all;

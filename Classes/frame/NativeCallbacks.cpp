@@ -1,4 +1,4 @@
-#include "ads/NativeCallbacks.h"
+#include "frame/NativeCallbacks.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "frame/Common.h"
-#include "frame/PointManager.h"
-#include "frame/RewardObserver.h"
 #include "platform/director.h"
 #include "platform/frame_pump.h"
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
+#include "services/PointManager.h"
+#include "services/RewardObserver.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "play/Economy.h"
+#include "services/Economy.h"
 
 #include <cstdio>
 #include <string>
 
-#include "frame/SafeNumber.h"
-#include "frame/StoreKeys.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "services/SafeNumber.h"
+#include "services/StoreKeys.h"
 
 namespace common {
 

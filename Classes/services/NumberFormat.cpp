@@ -1,10 +1,10 @@
-#include "frame/NumberFormat.h"
+#include "services/NumberFormat.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "frame/SafeNumber.h"
 #include "platform/system.h"
+#include "services/SafeNumber.h"
 
 namespace common {
 namespace {

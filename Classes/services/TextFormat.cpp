@@ -1,4 +1,4 @@
-#include "frame/TextFormat.h"
+#include "services/TextFormat.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "frame/PointManager.h"
+#include "services/PointManager.h"
 
-#include "frame/StoreKeys.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
 #include "platform/sdk_appc.h"
 #include "platform/store.h"
+#include "services/StoreKeys.h"
 
 namespace common {
 namespace {

@@ -1,11 +1,11 @@
-#include "frame/RewardObserver.h"
+#include "services/RewardObserver.h"
 
-#include "frame/PointManager.h"
-#include "frame/SafeNumber.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
 #include "platform/sdk_appc.h"
 #include "platform/store.h"
+#include "services/PointManager.h"
+#include "services/SafeNumber.h"
 
 namespace observer {
 namespace {

@@ -1,4 +1,4 @@
-#include "frame/SafeNumber.h"
+#include "services/SafeNumber.h"
 
 #include <cerrno>
 #include <cmath>

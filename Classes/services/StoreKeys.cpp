@@ -1,4 +1,4 @@
-#include "frame/StoreKeys.h"
+#include "services/StoreKeys.h"
 
 #include <cstdio>
 
