@@ -27,8 +27,9 @@ engine::Application* createApplication() {
 }
 
 void resetGameProcessState() {
-    // GameApp keeps no state of its own beyond its lifetime: its destructor lets go of the video
-    // plugin's and the push service's callbacks, and everything else it wrote is in the store.
+    // GameApp keeps no state of its own beyond its lifetime: its destructor lets go of the push
+    // service's callback, and everything else it wrote is in the store. The video plugin only ever
+    // holds the process-wide forwarder, which outlives every run.
     GameManager::destroyInstance();
     Zandor::destroyInstance();
 }
