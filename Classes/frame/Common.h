@@ -12,7 +12,10 @@
 //   CommonStory.cpp     the story player
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
-//   CommonPending.cpp   interstitials, screenshot, share callback; operations still to come (they log and return)
+//   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
+//   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
+//   CommonVideo.cpp     the rewarded-video offer and the plugin's reports
+//   CommonPending.cpp   operations still to come (they log and return)
 
 #include <cstdint>
 #include <memory>
@@ -169,7 +172,7 @@ public:
     // places it and adds it with z and tag kTagTutorialArrow.
     engine::NodePtr getArrowAnimation(float rotation);
 
-    // --- still to come: reincarnation, ads and videos ---
+    // --- still to come: reincarnation ---
     void reincarnation();
 
     // --- story player ---
@@ -187,16 +190,31 @@ public:
     virtual void scenarioTouchEnded(engine::Touch* touch, engine::Event* event);
     virtual void scenarioTouchCancelled(engine::Touch* touch, engine::Event* event);
 
-    // --- interstitials, screenshots, share, videos ---
+    // --- interstitials, share sheet and screenshots ---
+    // Shows the interstitial of the placement 0.3 to 0.6 s later, unless this screen is gone by then.
     void showInterstitial(int placement);
+    // The share dialog's two buttons open the share sheet; the first press disables both.
+    void setShareBtnEvent();
+    // The share sheet has closed: posts "startShareBoost".
+    static void postShareCallBack();
+    // The running scene into "screenshot.png" of the writable folder.
     void saveScreenShot(float dt);
-    void postShareCallBack();
+    // Cuts the stored screenshot to its top 640 by 631 for the share dialog.
+    void screenShotTrimming();
+    static constexpr const char* kScreenshotFile = "screenshot.png";
+    static constexpr int kShareShotHeight = 631;
+
+    // --- rewarded-video offer ---
+    // Asks the plugin for a video with the trigger's keys; the report goes to the running screen.
+    void loadVideoTrigger();
     void triggerSuccess(const char* text1, const char* text2, const char* text3) override;
     void triggerFailure(const char* key, const char* error) override;
     void conversion(const char* amount, const char* text2, const char* text3) override;
     void conversionError(const char* message) override;
     void closeVideoLP() override;
     void failVideoLP() override;
+    void createMovieDialog(float dt);
+    void callCreateNormalDialog(float dt);
 
 protected:
     static void logCreateFailure(const char* name);
