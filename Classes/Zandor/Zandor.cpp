@@ -43,6 +43,19 @@ std::string printedBack(const json& value, size_t bodyBytes) {
     }
 }
 
+// The whole body or nothing: the parser takes a zero byte for the end of its input, and JSON
+// text never holds one, so a body with one is no answer rather than the text before it.
+json parseWhole(const std::string& body) {
+    if (body.find('\0') != std::string::npos) {
+        engine::logWarning("Zandor: the answer holds a zero byte at %zu of %zu bytes", body.find('\0'), body.size());
+        return nullptr;
+    }
+    json answer = json::parse(body, nullptr, /*allow_exceptions=*/false);
+    // Moved out, never copied: copying walks the nesting, however deep the answer is.
+    if (answer.is_discarded()) answer = nullptr;
+    return answer;
+}
+
 std::string loggedBody(const std::string& body) { return common::TextFormat::truncateUtf8(body, kLoggedBodyBytes); }
 
 // The device's id in a log line: only its last few characters, enough to tell devices apart.
@@ -139,8 +152,7 @@ void Zandor::onResponse(const engine::HttpResponse& response, LoadCallback callb
     }
     const std::string& body = response.body;
     engine::logInfo("Zandor:json data\n%s", loggedBody(body).c_str());
-    json answer = json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (answer.is_discarded()) answer = nullptr;
+    json answer = parseWhole(body);
     engine::logInfo("Zandor:parse json\n%s", printedBack(answer, body.size()).c_str());
 
     if (!hasStatus(answer)) {

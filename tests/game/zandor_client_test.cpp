@@ -374,4 +374,53 @@ TEST_F(ZandorClient, AHugeDeeplyNestedBodyIsOneFailureNotACrash) {
     EXPECT_EQ(Zandor::getFrequency("3", 4999), 7);
 }
 
+TEST_F(ZandorClient, TheDeviceIdIsMaskedInTheLogAndSentWhole) {
+    const struct {
+        std::string id;
+        std::string logged;
+    } cases[] = {
+        {"8f14e45fceea167a", "************167a"},
+        {"ABCDEFGH", "****EFGH"},
+        {"ABCDEFG", "********"},
+        {"", "********"},
+        {"端末ID-0123456789", std::string(std::string("端末ID-0123456789").size(), '*')},
+        {"id with spaces 1234", std::string(19, '*')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        JavaBridge::setStringAnswer(engine::kZandorJavaClass, "getUniqueId", c.id);
+        LogCapture log;
+        load(200, R"({"status":403})");
+        EXPECT_NE(log.text().find("?unique_id=" + c.logged + "&platform_id=2&version_no="), std::string::npos)
+            << log.text();
+        if (c.id.size() >= 4) {
+            EXPECT_EQ(log.text().find(c.id), std::string::npos) << "never in the clear";
+        }
+        EXPECT_EQ(server.received().params.find("unique_id")->second, c.id);
+    }
+}
+
+TEST_F(ZandorClient, CredentialsWrittenIntoTheEndpointStayOutOfTheLog) {
+    server.answer(200, kTwoInterstitials);
+    LogCapture log;
+    Zandor::Service s = service("http://keeper:Zx81secret@127.0.0.1:" + std::to_string(server.port()));
+    Zandor::loadZandor(recordStatus, s);
+    runUntilCalledBack();
+    EXPECT_EQ(callbackStatuses, std::vector<int>{201});
+    EXPECT_NE(log.text().find("Zandor.requestURL:http://127.0.0.1:" + std::to_string(server.port()) +
+                              "/zandor/Applications/getInfo?"),
+              std::string::npos)
+        << log.text();
+    for (const char* secret : {"Zx81secret", "keeper", kPassword.c_str()}) {
+        EXPECT_EQ(log.text().find(secret), std::string::npos) << secret;
+    }
+}
+
+// A body is read by its length: text after a zero byte is part of it, so this is no JSON.
+TEST_F(ZandorClient, ABodyWithAZeroByteIsReadWhole) {
+    const std::string body = std::string(R"({"status":201,"3":[{"ad_network_id":"1","frequency":"9"}]})") + '\0' + "tail";
+    EXPECT_EQ(load(200, body), std::vector<int>{600});
+    EXPECT_EQ(Zandor::getAdTypeCount("3"), 0);
+}
+
 }  // namespace
