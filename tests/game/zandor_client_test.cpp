@@ -20,8 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "ads/AdManager.h"
+#include "frame/GameApp.h"
+#include "platform/call_journal.h"
 #include "platform/files.h"
 #include "platform/java_classes.h"
+#include "platform/store.h"
 #include "services/SettingsTable.h"
 #include "support/AdsSession.h"
 #include "support/LogCapture.h"
@@ -136,6 +140,18 @@ private:
     int fd_;
     int port_ = 0;
 };
+
+// The interstitial calls in order, by service and method.
+std::vector<std::string> interstitialCalls() {
+    std::vector<std::string> calls;
+    for (const auto& call : engine::CallJournal::calls()) {
+        if (call.method == "loadIntersAd" || call.method == "showIntersAd" || call.method == "createNADInterstitial" ||
+            call.method == "showNADInterstitialView") {
+            calls.push_back(call.service + "." + call.method);
+        }
+    }
+    return calls;
+}
 
 std::vector<int> callbackStatuses;
 void recordStatus(int status) { callbackStatuses.push_back(status); }
@@ -421,6 +437,48 @@ TEST_F(ZandorClient, ABodyWithAZeroByteIsReadWhole) {
     const std::string body = std::string(R"({"status":201,"3":[{"ad_network_id":"1","frequency":"9"}]})") + '\0' + "tail";
     EXPECT_EQ(load(200, body), std::vector<int>{600});
     EXPECT_EQ(Zandor::getAdTypeCount("3"), 0);
+}
+
+// What each interstitial placement loads and shows once the service has answered (or not).
+TEST_F(ZandorClient, TheAnswerDecidesWhatEachInterstitialPlacementLoadsAndShows) {
+    const std::string mixed =
+        R"({"status":201,"3":[{"ad_network_id":"0","frequency":"10"},{"ad_network_id":"1","frequency":"10"},)"
+        R"({"ad_network_id":"5","frequency":"10"},{"ad_network_id":"7","frequency":"10"}]})";
+    const std::vector<std::string> allAdfurikun(5, "java.showIntersAd");
+    const struct {
+        const char* what;
+        int httpStatus;
+        std::string body;
+        std::vector<std::string> loads;
+        std::vector<std::string> shows;  // placements 0 to 4
+    } cases[] = {
+        {"each placement on its network", 200, mixed,
+         {"java.loadIntersAd", "nend.createNADInterstitial", "java.loadIntersAd"},
+         {"java.showIntersAd", "nend.showNADInterstitialView", "java.showIntersAd", "java.showIntersAd"}},
+        {"no interstitial placements", 200, R"({"status":201,"5":[{"ad_network_id":"1","frequency":"5"}]})", {},
+         allAdfurikun},
+        {"not JSON", 200, "<html>", {}, allAdfurikun},
+        {"not found", 404, mixed, {}, allAdfurikun},
+        {"refused", 200, R"({"status":403})", {}, allAdfurikun},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Zandor::destroyInstance();
+        server.answer(c.httpStatus, c.body);
+        engine::CallJournal::clear();
+        Zandor::loadZandor(&GameApp::loadZandorCallBack, service(server.endpoint()));
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (!Zandor::isLoaded() && std::chrono::steady_clock::now() < deadline) {
+            game->frames(1);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(Zandor::isLoaded());
+        EXPECT_EQ(game->store().getIntegerForKey("status_flag"), 2) << "whatever the answer";
+        EXPECT_EQ(interstitialCalls(), c.loads);
+        engine::CallJournal::clear();
+        for (int placement = 0; placement < 5; ++placement) Ads::AdManager::showInterstitialAd(placement);
+        EXPECT_EQ(interstitialCalls(), c.shows);
+    }
 }
 
 }  // namespace
