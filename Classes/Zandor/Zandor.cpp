@@ -124,6 +124,7 @@ void Zandor::loadZandor(LoadCallback callback, const Service& service) {
     engine::HttpRequest request;
     request.url = withoutTrailingSlash(service.endpoint) + kRequestPath;
     request.query = {{"unique_id", uniqueId}, {"platform_id", std::to_string(kPlatformId)}, {"version_no", versionNo}};
+    request.headers = {kRequestHeader};
     request.user = service.user;
     request.password = service.password;
     request.connectTimeoutSeconds = service.connectTimeoutSeconds;

@@ -57,6 +57,7 @@ struct Received {
     std::string path;
     std::multimap<std::string, std::string> params;
     std::string authorization;
+    std::string contentType;
     int requests = 0;
 };
 
@@ -71,6 +72,7 @@ public:
             received_.path = req.path;
             received_.params = req.params;
             received_.authorization = req.get_header_value("Authorization");
+            received_.contentType = req.get_header_value("Content-Type");
             ++received_.requests;
             if (slow_) released_.wait_for(lock, kDeadline, [this] { return stopping_; });
             res.status = httpStatus_;
@@ -317,6 +319,7 @@ TEST_F(ZandorClient, TheRequestCarriesTheDeviceFactsAndBasicAuthentication) {
         {"platform_id", "2"}, {"unique_id", "id with&odd=chars"}, {"version_no", "1.4.0"}};
     EXPECT_EQ(got.params, expected) << "each value arrives whole, whatever it holds";
     EXPECT_EQ(got.authorization, "Basic " + base64(kUser + ":" + kPassword));
+    EXPECT_EQ(got.contentType, "application/json; charset=utf-8");
 }
 
 TEST_F(ZandorClient, WithoutTheJavaSideTheRequestGoesOutWithEmptyFacts) {

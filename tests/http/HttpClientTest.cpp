@@ -119,6 +119,14 @@ private:
             res.status = received == kExpectedAuthorization ? 200 : 401;
             res.set_content(received, "text/plain");
         });
+        // The received headers of a test's own, "X-Test-" and "Content-Type", one "name=value" line each.
+        server_.Get("/headers", [](const httplib::Request& req, httplib::Response& res) {
+            std::string lines;
+            for (const auto& [name, value] : req.headers) {
+                if (name.rfind("X-Test-", 0) == 0 || name == "Content-Type") lines += name + "=" + value + "\n";
+            }
+            res.set_content(lines, "text/plain");
+        });
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(mutex_);
             releasedChanged_.wait_for(lock, kSlowHandlerWait, [this] { return released_; });
@@ -406,6 +414,18 @@ TEST_F(HttpClientTest, BasicAuthenticationIsSentOnlyWhenAUserIsGiven) {
     const Outcome anonymous = fetch(get(server_.url("/auth")));
     EXPECT_EQ(anonymous.response.status, 401);
     EXPECT_EQ(anonymous.response.body, "");
+}
+
+TEST_F(HttpClientTest, HeaderLinesArriveAndOneWithALineBreakIsLeftOut) {
+    HttpRequest request = get(server_.url("/headers"));
+    request.headers = {"Content-Type: application/json; charset=utf-8", "X-Test-Kept: 1",
+                       "X-Test-Split: a\r\nX-Test-Injected: yes", "X-Test-Newline: b\nc"};
+    const Outcome outcome = fetch(request);
+    ASSERT_TRUE(outcome.response.succeeded) << outcome.response.error;
+    EXPECT_EQ(outcome.response.body, "Content-Type=application/json; charset=utf-8\nX-Test-Kept=1\n");
+    const auto lines = problemLines();
+    ASSERT_EQ(lines.size(), 2u) << allLogText();
+    EXPECT_NE(lines[0].find("a header line holds a line break; left out"), std::string::npos) << lines[0];
 }
 
 TEST_F(HttpClientTest, FailureLogLineNamesTheRequestButNoSecret) {
