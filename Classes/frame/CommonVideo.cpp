@@ -76,6 +76,9 @@ void Common::triggerSuccess(const char*, const char* text2, const char* text3) {
     if (!isTriggerReload) {
         if (anyDialogOpen(*this)) {
             engine::logInfo("動画オファー: another dialog is open; no offer this time");
+        } else if (isScheduled(kMovieDialogKey)) {
+            // A second report before the offer shows: the music saved by the first one stands.
+            engine::logInfo("動画オファー: an offer is already on its way");
         } else {
             savedBgmId = userDefault->getIntegerForKey("play_bgm_id", 0);
             Sounds::stopBgm();

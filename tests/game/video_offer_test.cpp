@@ -340,6 +340,18 @@ TEST_F(VideoReports, TheOfferQuotesTheProductionOfTheGiftSeconds) {
     EXPECT_TRUE(anyContains(texts, screen->numberFormat(375, screen->setting("common", "unit").asString())));
 }
 
+TEST_F(VideoReports, ASecondReadyReportBeforeTheOfferShowsKeepsTheMusicToComeBack) {
+    BareScreen* screen = show(2);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(store().getIntegerForKey("play_bgm_id"), 1);
+    screen->triggerSuccess("ready", "p1", "p2");
+    screen->triggerSuccess("ready", "q1", "q2");
+    EXPECT_EQ(screen->savedBgmId, 1);
+    EXPECT_EQ(screen->triggerParam1, "p1");
+    game->advance(0.3);
+    EXPECT_EQ(game->findAllByTag(Common::kTagDialog).size(), 1u) << "one offer";
+}
+
 TEST_F(VideoReports, AfterAViewTheNextReadyReportOpensNoOfferButTheOneAfterDoes) {
     BareScreen* screen = show(2);
     ASSERT_NE(screen, nullptr);
