@@ -28,44 +28,106 @@ std::vector<std::u32string> tokenize(const std::u32string& paragraph) {
     return tokens;
 }
 
+bool isTrimmedSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+
 std::u32string trimTrailingSpaces(std::u32string line) {
-    while (!line.empty() && (line.back() == U' ' || line.back() == U'\t')) line.pop_back();
+    while (!line.empty() && isTrimmedSpace(line.back())) line.pop_back();
     return line;
 }
 
-void wrapParagraph(const std::u32string& paragraph, float maxWidth, const TextLayout::Measure& measure,
-                   std::vector<std::u32string>& lines) {
-    std::u32string line;
-    auto fits = [&](const std::u32string& candidate) { return measure(trimTrailingSpaces(candidate)) <= maxWidth + 0.01f; };
-    auto breakLine = [&] {
-        lines.push_back(trimTrailingSpaces(line));
-        line.clear();
-    };
-    for (const auto& token : tokenize(paragraph)) {
-        if (fits(line + token)) {
-            line += token;
-            continue;
-        }
-        // Closing punctuation stays with the line before it, even past the width.
-        if (token.size() == 1 && TextLayout::isClosingPunctuation(token[0]) && !line.empty()) {
-            line += token;
-            continue;
-        }
-        if (!line.empty()) breakLine();
-        if (token.size() == 1 && token[0] == U' ') continue;  // no line starts with a space
-        if (fits(token)) {
-            line = token;
-            continue;
-        }
-        // A word wider than the whole width: break it between characters.
-        for (char32_t c : token) {
-            std::u32string longer = line + c;
-            if (!line.empty() && !fits(longer)) breakLine();
-            line.push_back(c);
-        }
-    }
-    lines.push_back(trimTrailingSpaces(line));
+bool isSpaceToken(const std::u32string& token) { return token.size() == 1 && isTrimmedSpace(token[0]); }
+
+bool startsWithClosing(const std::u32string& token) {
+    return !token.empty() && TextLayout::isClosingPunctuation(token.front());
 }
+
+using Tokens = std::vector<std::u32string>;
+
+std::u32string joined(Tokens::const_iterator begin, Tokens::const_iterator end) {
+    std::u32string text;
+    for (; begin != end; ++begin) text += *begin;
+    return text;
+}
+
+// How many of the line's tokens stay on it when `next` does not fit: all of them, unless the
+// next line would then start with a closing mark; then the break moves back until it does not.
+// When no earlier break helps, the mark starts the line rather than stick out past the width.
+size_t tokensKept(const Tokens& line, const std::u32string& next) {
+    for (size_t kept = line.size(); kept >= 1; --kept) {
+        const std::u32string* first = &next;
+        for (size_t i = kept; i < line.size(); ++i) {
+            if (!isSpaceToken(line[i])) {
+                first = &line[i];
+                break;
+            }
+        }
+        if (startsWithClosing(*first)) continue;
+        if (!trimTrailingSpaces(joined(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(kept))).empty()) return kept;
+    }
+    return line.size();
+}
+
+class ParagraphWrapper {
+public:
+    ParagraphWrapper(float maxWidth, const TextLayout::Measure& measure, std::vector<std::u32string>& lines)
+        : maxWidth_(maxWidth), measure_(measure), lines_(lines) {}
+
+    void wrap(const std::u32string& paragraph) {
+        const Tokens tokens = tokenize(paragraph);
+        size_t next = 0;
+        while (next < tokens.size()) next = place(tokens, next);
+        lines_.push_back(trimTrailingSpaces(joined(line_.begin(), line_.end())));
+    }
+
+private:
+    bool fits(const std::u32string& text) const { return measure_(trimTrailingSpaces(text)) <= maxWidth_ + 0.01f; }
+
+    // Lays out the token at `next`; returns the index of the token to lay out after it.
+    size_t place(const Tokens& tokens, size_t next) {
+        const std::u32string& token = tokens[next];
+        if (line_.empty() && wrapped_ && isSpaceToken(token)) return next + 1;  // no wrapped line starts with a space
+        if (fits(joined(line_.begin(), line_.end()) + token)) {
+            line_.push_back(token);
+            return next + 1;
+        }
+        if (line_.empty()) {
+            splitWord(token);
+            return next + 1;
+        }
+        const size_t kept = tokensKept(line_, token);
+        const size_t carried = line_.size() - kept;
+        line_.resize(kept);
+        breakLine();
+        // The carried tokens are the ones just before `next`: they start the new line.
+        return next - carried;
+    }
+
+    // A word wider than the whole width: break it between characters.
+    void splitWord(const std::u32string& word) {
+        std::u32string piece;
+        for (char32_t c : word) {
+            if (!piece.empty() && !fits(piece + c)) {
+                line_.push_back(piece);
+                breakLine();
+                piece.clear();
+            }
+            piece.push_back(c);
+        }
+        line_.push_back(piece);
+    }
+
+    void breakLine() {
+        lines_.push_back(trimTrailingSpaces(joined(line_.begin(), line_.end())));
+        line_.clear();
+        wrapped_ = true;
+    }
+
+    float maxWidth_;
+    const TextLayout::Measure& measure_;
+    std::vector<std::u32string>& lines_;
+    Tokens line_;  // whole tokens, except a first piece of a split word
+    bool wrapped_ = false;
+};
 }  // namespace
 
 std::u32string TextLayout::decodeUtf8(const std::string& text) {
@@ -146,7 +208,7 @@ std::vector<std::u32string> TextLayout::splitLines(const std::u32string& text, f
         const size_t end = text.find(U'\n', start);
         const std::u32string paragraph = text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
         if (maxWidth > 0) {
-            wrapParagraph(paragraph, maxWidth, measure, lines);
+            ParagraphWrapper(maxWidth, measure, lines).wrap(paragraph);
         } else {
             lines.push_back(paragraph);
         }
@@ -165,9 +227,16 @@ bool TextLayout::isWideScript(char32_t c) {
 }
 
 bool TextLayout::isClosingPunctuation(char32_t c) {
-    static constexpr char32_t kClosing[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U'】', U'！', U'？',
-                                            U'ー', U'っ', U'ゃ', U'ゅ', U'ょ', U'ッ', U'ャ', U'ュ', U'ョ', U'…',
-                                            U'!',  U'?',  U',',  U'.',  U')'};
+    // Marks that close or hang on what comes before them: brackets, stops, commas, dots, the long
+    // vowel mark, iteration marks and small kana, in full and half width.
+    static constexpr char32_t kClosing[] = {
+        U'、', U'。', U'，', U'．', U'・', U'：', U'；', U'！', U'？', U'‼', U'⁇', U'⁈', U'⁉',
+        U'」', U'』', U'）', U'］', U'｝', U'】', U'〕', U'〉', U'》', U'〗', U'〙', U'〟', U'’', U'”',
+        U'ー', U'〜', U'～', U'…', U'‥', U'ゝ', U'ゞ', U'ヽ', U'ヾ', U'々', U'〻',
+        U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ゕ', U'ゖ',
+        U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ',
+        U'｡', U'､', U'｣', U'･', U'ｰ', U'ｧ', U'ｨ', U'ｩ', U'ｪ', U'ｫ', U'ｯ', U'ｬ', U'ｭ', U'ｮ',
+        U'!', U'?', U',', U'.', U')', U']', U'}', U':', U';'};
     return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
 }
 
