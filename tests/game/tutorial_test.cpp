@@ -27,7 +27,7 @@
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/SettingsTable.h"
-#include "golden_picture.h"
+#include "support/GoldenPicture.h"
 #include "support/GameDriver.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "golden_picture.h"
+#include "support/GoldenPicture.h"
 
 #include <algorithm>
 #include <cstdlib>
