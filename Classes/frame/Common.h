@@ -13,6 +13,8 @@
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
 //   CommonPending.cpp   interstitials, screenshot, share callback; operations still to come (they log and return)
+//   CommonDownload.cpp  a newer settings table and font from the content server
+//   CommonIcons.cpp     the cross-promotion icon row
 
 #include <cstdint>
 #include <memory>
@@ -197,6 +199,18 @@ public:
     void conversionError(const char* message) override;
     void closeVideoLP() override;
     void failVideoLP() override;
+
+    // --- settings and font download (no screen calls these) ---
+    // Fetch "settings_server.plist", and "newest_font.fnt" with "newest_font.png", into the
+    // writable folder from the content server named in the settings' "app" section.
+    void downloadSettingPlist();
+    void downloadNewestFont();
+
+    // --- cross-promotion icons (no screen shows them) ---
+    // Adds four icon buttons, drawn at random, to `layer`.
+    void showYorvIcon(engine::Node* layer);
+    // Opens the store address of the slot of the pressed icon.
+    void tapIcon(engine::Node* item);
 
 protected:
     static void logCreateFailure(const char* name);
