@@ -15,6 +15,8 @@
 //   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
 //   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
 //   CommonVideo.cpp     the rewarded-video offer and the plugin's reports
+//   CommonDownload.cpp  a newer settings table and font from the content server
+//   CommonIcons.cpp     the cross-promotion icon row
 //   CommonPending.cpp   operations still to come (they log and return)
 
 #include <cstdint>
@@ -215,6 +217,18 @@ public:
     void failVideoLP() override;
     void createMovieDialog(float dt);
     void callCreateNormalDialog(float dt);
+
+    // --- settings and font download (no screen calls these) ---
+    // Fetch "settings_server.plist", and "newest_font.fnt" with "newest_font.png", into the
+    // writable folder from the content server named in the settings' "app" section.
+    void downloadSettingPlist();
+    void downloadNewestFont();
+
+    // --- cross-promotion icons (no screen shows them) ---
+    // Adds four icon buttons, drawn at random, to `layer`.
+    void showYorvIcon(engine::Node* layer);
+    // Opens the store address of the slot of the pressed icon.
+    void tapIcon(engine::Node* item);
 
 protected:
     static void logCreateFailure(const char* name);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -26,6 +27,7 @@
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/SettingsTable.h"
+#include "support/GoldenPicture.h"
 #include "support/GameDriver.h"
 
 namespace {
@@ -439,6 +441,16 @@ TEST_F(TutorialTest, AKillWhileTheLastDialogIsOpenLeavesTheTutorialEndedWithoutI
     EXPECT_EQ(common::SafeNumber::parseInt64(text("total_count")), common::SafeNumber::parseInt64(count));
 }
 
+// A new player's first dialog after the opening story: its text fills the panel, line by line as written.
+TEST_F(TutorialTest, TheFirstDialogLooksAsItDid) {
+    playOn(Stage::OpeningStory, Stage::Dialog1);
+    game().advance(0.3);
+    ASSERT_NE(tutorialDialog(), nullptr);
+    const auto shot = game().dataFolder() / "tutorial_dialog.png";
+    ASSERT_TRUE(game().screenshot(shot.string()));
+    EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, "tutorial_dialog"));
+}
+
 // ------------------------------------------------------------------ the dialogs and the arrow
 
 // The dialogs on their own, on a main screen after the tutorial, where no story covers them.
@@ -484,10 +496,14 @@ TEST_F(TutorialDialogTest, EachDialogShowsItsTextWhereItsNumberPlacesIt) {
         EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(0.5f, 1.0f));
         EXPECT_EQ(label->getPosition(), engine::Vec2(size.width / 2, size.height / 2 + c.raise));
         EXPECT_FLOAT_EQ(label->getMaxLineWidth(), size.width - 125);
+        EXPECT_FLOAT_EQ(label->getContentSize().width * label->getScaleX(), size.width - 125) << "on the screen";
         EXPECT_EQ(label->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
         EXPECT_EQ(label->getColor(), (engine::Color3B{0, 0, 0}));
         EXPECT_FLOAT_EQ(label->getLineHeight(), static_cast<float>(main().getLineHeight(25)));
         EXPECT_GT(label->getLineCount(), 1u) << "the text wraps inside the panel";
+        const std::string& written = tutorialText(c.number);
+        EXPECT_EQ(label->getLineCount(), static_cast<size_t>(std::count(written.begin(), written.end(), '\n')) + 1)
+            << "each written line fits the panel's width";
 
         auto* picture = dynamic_cast<engine::Sprite*>(panel->getChildByTag(Common::kTagDialogPicture));
         EXPECT_EQ(picture != nullptr, c.picture);
