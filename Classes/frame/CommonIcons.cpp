@@ -3,7 +3,6 @@
 
 #include "frame/Common.h"
 
-#include <cctype>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -44,15 +43,6 @@ bool iconListFits(const engine::ValueMap& list, int iconCount) {
         }
     }
     return true;
-}
-
-// Web pages and the store app only: anything else could start some other app on the phone.
-bool isOpenableAddress(const std::string& address) {
-    const size_t colon = address.find("://");
-    if (colon == std::string::npos) return false;
-    std::string scheme = address.substr(0, colon);
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme == "http" || scheme == "https" || scheme == "market";
 }
 
 std::set<int> drawnIcons(const engine::ValueMap& iconDrawn) {
@@ -113,7 +103,7 @@ void Common::tapIcon(engine::Node* item) {
     const std::string slot = std::to_string(item->getTag());
     const std::string address = iconUrl.count(slot) != 0 ? iconUrl.at(slot).asString() : std::string();
     engine::logInfo("icon tap:%s", address.c_str());
-    if (!isOpenableAddress(address)) {
+    if (!OpenUrl::isOpenable(address)) {
         engine::logWarning("icon %s: the address is not a web or store address; it is not opened", slot.c_str());
         return;
     }
