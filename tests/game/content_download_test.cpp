@@ -19,6 +19,7 @@
 #include "platform/http.h"
 #include "services/ContentDownload.h"
 #include "services/SettingsTable.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ScreenSession.h"
 
 namespace {
@@ -42,29 +43,14 @@ struct Answer {
     Mode mode = Mode::Whole;
 };
 
-// cpp-httplib on 127.0.0.1 and an ephemeral port, answering each file name with what the test set
-// (404 for names it did not set); slow answers wait until the server is torn down.
+// The loopback server answering each file name with what the test set (404 for names it did not
+// set); slow answers wait until the server is torn down.
 class ContentServer final {
 public:
     ContentServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        loopback_.server().Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
+        loopback_.start();
     }
-    ~ContentServer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    ContentServer(const ContentServer&) = delete;
-    ContentServer& operator=(const ContentServer&) = delete;
 
     void answer(const std::string& name, Answer answer) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -82,17 +68,20 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return lastAuthorization_;
     }
-    std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string endpoint() const { return loopback_.endpoint(); }
 
 private:
     void serve(const httplib::Request& req, httplib::Response& res) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ++requests_;
-        lastPath_ = req.path;
-        lastAuthorization_ = req.get_header_value("Authorization");
-        const auto found = answers_.find(req.path);
-        const Answer answer = found != answers_.end() ? found->second : Answer{404, "not here"};
-        if (answer.mode == Answer::Mode::Slow) released_.wait_for(lock, kDeadline, [this] { return stopping_; });
+        Answer answer;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++requests_;
+            lastPath_ = req.path;
+            lastAuthorization_ = req.get_header_value("Authorization");
+            const auto found = answers_.find(req.path);
+            answer = found != answers_.end() ? found->second : Answer{404, "not here"};
+        }
+        if (answer.mode == Answer::Mode::Slow) loopback_.waitForRelease(kDeadline);
         res.status = answer.status;
         switch (answer.mode) {
             case Answer::Mode::Whole:
@@ -109,28 +98,22 @@ private:
                                      return sink.write(body.data(), body.size() / 2);
                                  });
     }
-    // Chunks of filler until the client hangs up.
+    // Chunks of filler until the client hangs up or the server is torn down.
     void sendForever(httplib::Response& res) {
         res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
             static const std::string chunk(64 * 1024, 'x');
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (stopping_) return false;
-            }
+            if (loopback_.released()) return false;
             return sink.write(chunk.data(), chunk.size());
         });
     }
 
-    httplib::Server server_;
-    int port_ = -1;
-    std::thread thread_;
     std::mutex mutex_;
-    std::condition_variable released_;
-    bool stopping_ = false;
     std::map<std::string, Answer> answers_;
     int requests_ = 0;
     std::string lastPath_;
     std::string lastAuthorization_;
+    // Last, so it stops before the members its handlers use go.
+    testing_support::LoopbackHttpServer loopback_;
 };
 
 std::string base64(const std::string& text) {

@@ -28,6 +28,7 @@
 #include "platform/store.h"
 #include "services/SettingsTable.h"
 #include "support/AdsSession.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/LogCapture.h"
 #include "Zandor/Zandor.h"
 
@@ -61,39 +62,29 @@ struct Received {
     int requests = 0;
 };
 
-// cpp-httplib on 127.0.0.1 and an ephemeral port, answering the configuration path with whatever
-// the test set; a slow answer waits until the server is torn down.
+// The loopback server answering the configuration path with whatever the test set; a slow answer
+// waits until the server is torn down.
 class ConfigServer final {
 public:
     ConfigServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server_.Get(Zandor::kRequestPath, [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            received_.path = req.path;
-            received_.params = req.params;
-            received_.authorization = req.get_header_value("Authorization");
-            received_.contentType = req.get_header_value("Content-Type");
-            ++received_.requests;
-            if (slow_) released_.wait_for(lock, kDeadline, [this] { return stopping_; });
+        loopback_.server().Get(Zandor::kRequestPath, [this](const httplib::Request& req, httplib::Response& res) {
+            bool slow = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                received_.path = req.path;
+                received_.params = req.params;
+                received_.authorization = req.get_header_value("Authorization");
+                received_.contentType = req.get_header_value("Content-Type");
+                ++received_.requests;
+                slow = slow_;
+            }
+            if (slow) loopback_.waitForRelease(kDeadline);
+            std::lock_guard<std::mutex> lock(mutex_);
             res.status = httpStatus_;
             res.set_content(body_, "application/json");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        loopback_.start();
     }
-    ~ConfigServer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    ConfigServer(const ConfigServer&) = delete;
-    ConfigServer& operator=(const ConfigServer&) = delete;
 
     void answer(int httpStatus, std::string body, bool slow = false) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -105,20 +96,17 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return received_;
     }
-    std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int port() const { return port_; }
+    std::string endpoint() const { return loopback_.endpoint(); }
+    int port() const { return loopback_.port(); }
 
 private:
-    httplib::Server server_;
-    int port_ = -1;
-    std::thread thread_;
     std::mutex mutex_;
-    std::condition_variable released_;
-    bool stopping_ = false;
     int httpStatus_ = 200;
     std::string body_;
     bool slow_ = false;
     Received received_;
+    // Last, so it stops before the members its handler uses go.
+    testing_support::LoopbackHttpServer loopback_;
 };
 
 // Bound but not listening: a connection to it is refused.
