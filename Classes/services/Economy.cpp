@@ -84,6 +84,12 @@ bool Economy::isReleaseClass(int classNumber) const {
 }
 
 bool Economy::subtractCurrentCount(long long amount) {
+    if (!payWithoutFlush(amount)) return false;
+    store_.flush();
+    return true;
+}
+
+bool Economy::payWithoutFlush(long long amount) {
     if (amount < 0) {
         engine::logWarning("refused a payment of a negative amount (%lld)", amount);
         return false;
@@ -92,7 +98,6 @@ bool Economy::subtractCurrentCount(long long amount) {
     const double rest = current - static_cast<double>(amount);
     if (rest < 0) return false;
     store_.setStringForKey("current_count", SafeNumber::sixDecimals(rest));
-    store_.flush();
     return true;
 }
 

@@ -24,6 +24,9 @@ public:
     bool isReleaseClass(int classNumber) const;
     // Pays out of "current_count" when it suffices; a negative amount is refused.
     bool subtractCurrentCount(long long amount);
+    // The same payment left unflushed, for a purchase that flushes it together with the good it
+    // buys, so that a kill leaves both or neither.
+    bool payWithoutFlush(long long amount);
 
     // Door-level factor (single-precision constants widened to double).
     static double doorFactor(int doorLevel);
