@@ -1,6 +1,7 @@
 #include "services/Economy.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "platform/log.h"
@@ -84,12 +85,20 @@ bool Economy::isReleaseClass(int classNumber) const {
 }
 
 bool Economy::subtractCurrentCount(long long amount) {
-    if (!payWithoutFlush(amount)) return false;
+    if (!takeFromCount(amount)) return false;
     store_.flush();
     return true;
 }
 
 bool Economy::payWithoutFlush(long long amount) {
+    if (amount == std::numeric_limits<long long>::max()) {
+        engine::logWarning("refused a price past the 64-bit range");
+        return false;
+    }
+    return takeFromCount(amount);
+}
+
+bool Economy::takeFromCount(long long amount) {
     if (amount < 0) {
         engine::logWarning("refused a payment of a negative amount (%lld)", amount);
         return false;
