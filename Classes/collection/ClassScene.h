@@ -3,8 +3,8 @@
 // two rows of four, and one row of four level buttons for each of the eleven classes. Each button
 // shows by its icon, badge and picture whether its door item or level is owned, can be bought
 // now or is still locked, and opens the dialog that sells it (ClassSceneLevelDialog.cpp,
-// ClassSceneDoorDialog.cpp). The screen is built anew on every visit; during a visit only the
-// purchases made here change the buttons.
+// ClassSceneDoorDialog.cpp, with the pieces both share in ClassSceneDialogParts.cpp). The screen
+// is built anew on every visit; during a visit only the purchases made here change the buttons.
 
 #include <memory>
 #include <string>
