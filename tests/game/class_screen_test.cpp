@@ -603,6 +603,8 @@ TEST_F(ClassScreenTest, ALevelBoughtWithCountIsStoredShownAndMarksTheShopTab) {
     EXPECT_EQ(screen()->imgLabel->getChildByTag(2006), nullptr) << "the unknown name faded out";
     EXPECT_NE(openDialog(), nullptr) << "the dialog stays open";
     EXPECT_FALSE(storyPlaying()) << "only level 4 has a story";
+    EXPECT_FALSE(store().hasKey("tutorial_progress")) << "after the tutorial no step moves";
+    EXPECT_TRUE(game_->findAllByTag(Common::kTagTutorialArrow).empty());
 }
 
 TEST_F(ClassScreenTest, AReleaseMakesTheNextLevelBuyableWhenTheUnitsReachIt) {
