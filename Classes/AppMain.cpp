@@ -1,5 +1,6 @@
 #include "AppMain.h"
 
+#include "collection/ClassScene.h"
 #include "frame/BareScreen.h"
 #include "frame/GameApp.h"
 #include "frame/ScreenMakers.h"
@@ -12,7 +13,7 @@
 
 void registerScreens() {
     ScreenMakers::add(ScreenId::Main, &MainScene::createScene);
-    ScreenMakers::add(ScreenId::Classes, &BareScreen::createScene);
+    ScreenMakers::add(ScreenId::Classes, &ClassScene::createScene);
     ScreenMakers::add(ScreenId::Shop, &BareScreen::createScene);
     ScreenMakers::add(ScreenId::Records, &BareScreen::createScene);
     ScreenMakers::add(ScreenId::Prologue, &Prologue::createScene);
