@@ -18,7 +18,31 @@ struct Conversion {
     Kind kind;
 };
 
-// Parses every conversion; false for anything we do not fill (%n, '*', unknown letters).
+// Widths and precisions above this are refused: a downloaded text could otherwise ask for a
+// field of a billion characters.
+constexpr long kMaxFieldWidth = 100;
+
+// Reads a run of digits from `at`; false when its number passes kMaxFieldWidth.
+bool readField(const std::string& flags, size_t& at) {
+    long number = 0;
+    for (; at < flags.size() && flags[at] >= '0' && flags[at] <= '9'; ++at) {
+        number = number * 10 + (flags[at] - '0');
+        if (number > kMaxFieldWidth) return false;
+    }
+    return true;
+}
+
+// True when the width and the precision in the flags are at most kMaxFieldWidth.
+bool fieldWidthsFit(const std::string& flags) {
+    size_t at = flags.find_first_not_of("-+ #0");
+    if (at == std::string::npos) return true;
+    if (!readField(flags, at)) return false;
+    if (at < flags.size() && flags[at] == '.') ++at;
+    return readField(flags, at) && at == flags.size();
+}
+
+// Parses every conversion; false for anything we do not fill (%n, '*', unknown letters, fields
+// wider than kMaxFieldWidth).
 bool parseConversions(const std::string& f, std::vector<Conversion>& out) {
     for (size_t i = 0; i < f.size(); ++i) {
         if (f[i] != '%') continue;
@@ -32,6 +56,7 @@ bool parseConversions(const std::string& f, std::vector<Conversion>& out) {
             c.flags += f[j];
             ++j;
         }
+        if (!fieldWidthsFit(c.flags)) return false;
         while (j < f.size() && std::string_view("hlLqjzt").find(f[j]) != std::string_view::npos) ++j;
         if (j >= f.size()) return false;
         c.letter = f[j];

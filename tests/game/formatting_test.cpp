@@ -81,12 +81,16 @@ TEST(TextFormat, MismatchedTextsAreShownUnformatted) {
         {"%n"},              // never filled
         {"%*d"},             // width from an argument
         {"残り%"},            // dangling percent
+        {"%999999999d人"},    // a field of a billion characters from a downloaded text
+        {"%1.999999999d"},   // likewise as a precision
+        {"%1.2.3d"},         // two precisions
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(TextFormat::fits(c.format, {5})) << c.format;
         EXPECT_EQ(TextFormat::format(c.format, {5}), c.format);
     }
     EXPECT_EQ(TextFormat::format("%d", {}), "%d");
+    EXPECT_EQ(TextFormat::format("%-05d|%100d", {7, 1}).size(), 106u) << "fields up to 100 wide are filled";
 }
 
 TEST(TextFormat, LongTextsGrowAndTruncationKeepsCharactersWhole) {
