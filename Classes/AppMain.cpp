@@ -1,5 +1,6 @@
 #include "AppMain.h"
 
+#include "collection/RecordScene.h"
 #include "frame/BareScreen.h"
 #include "frame/GameApp.h"
 #include "frame/ScreenMakers.h"
@@ -14,7 +15,7 @@ void registerScreens() {
     ScreenMakers::add(ScreenId::Main, &MainScene::createScene);
     ScreenMakers::add(ScreenId::Classes, &BareScreen::createScene);
     ScreenMakers::add(ScreenId::Shop, &BareScreen::createScene);
-    ScreenMakers::add(ScreenId::Records, &BareScreen::createScene);
+    ScreenMakers::add(ScreenId::Records, &RecordScene::createScene);
     ScreenMakers::add(ScreenId::Prologue, &Prologue::createScene);
     ScreenMakers::add(ScreenId::Ending, &Ending::createScene);
 }

@@ -1,5 +1,5 @@
-// Operations that belong to reincarnation and the rewarded video,
-// whose screens are not built yet. Each says so once in the log and changes nothing.
+// Operations that belong to the rewarded video, whose screens are not built yet. Each says so
+// once in the log and changes nothing.
 // The interstitial, screenshot and share-finished operations live here too.
 
 #include "frame/Common.h"
@@ -17,7 +17,6 @@ namespace {
 void notYet(const char* operation) { engine::logInfo("%s: not part of this build yet", operation); }
 }  // namespace
 
-void Common::reincarnation() { notYet("reincarnation"); }
 void Common::triggerSuccess(const char*, const char*, const char*) { notYet("triggerSuccess"); }
 void Common::triggerFailure(const char*, const char*) { notYet("triggerFailure"); }
 void Common::conversion(const char*, const char*, const char*) { notYet("conversion"); }
