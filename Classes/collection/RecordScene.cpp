@@ -42,7 +42,6 @@ constexpr float kCompletePanelAboveLines = 660.0f;
 constexpr float kStatusPanelAboveLines = 190.0f;
 constexpr float kContentAboveLines = 1600.0f;
 
-const engine::Color3B kBlack{0, 0, 0};
 const engine::Color3B kDisabledGrey{100, 100, 100};
 
 std::string twoDigitKey(const char* format, int n) { return StoreKeys::indexed(format, n); }
@@ -133,13 +132,10 @@ void RecordScene::setHeadingLabel() {
         engine::Widget* heading = engine::findWidgetByName(panels[n - 1], "heading");
         if (heading == nullptr) continue;
         const float width = heading->getContentSize().width;
-        auto label = createWithFont(setting("record", twoDigitKey("heading%02d", n).c_str()).asString(), kFont,
-                                    kHeadingSize);
+        auto label = panelLabel(setting("record", twoDigitKey("heading%02d", n).c_str()).asString(), kHeadingSize,
+                                engine::TextHAlignment::CENTER, width);
         label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         label->setPosition(width / 2, kHeadingLabelY);
-        label->setAlignment(engine::TextHAlignment::CENTER);
-        label->setColor(kBlack);
-        label->setWidth(width);
         heading->addChild(label, 2, kTagHeading);
     }
 }

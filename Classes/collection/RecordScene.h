@@ -9,6 +9,7 @@
 
 #include "frame/Common.h"
 #include "frame/ScreenMakers.h"
+#include "platform/label.h"
 #include "platform/widgets.h"
 
 class RecordScene final : public Common {
@@ -85,6 +86,8 @@ private:
     std::string statusText(int row);
     void rewriteStatus(int row);
     void addSlotLabels(engine::Widget& slot, int raid);
+    // A black label of the game's font that wraps at `width` points.
+    engine::LabelPtr panelLabel(const std::string& text, int size, engine::TextHAlignment alignment, float width);
 
     // (1136 - window height) - banner height once ads are removed: every panel and line moves by it.
     float contentShift_ = 0.0f;

@@ -33,14 +33,20 @@ constexpr int kPanelLabelZ = 2;
 
 const engine::Color3B kBlack{0, 0, 0};
 
-engine::LabelPtr blackLabel(Common& screen, const std::string& text, int size, engine::TextHAlignment alignment,
-                            float width) {
-    auto label = screen.createWithFont(text, Common::kFont, size);
+}  // namespace
+
+engine::LabelPtr RecordScene::panelLabel(const std::string& text, int size, engine::TextHAlignment alignment,
+                                         float width) {
+    auto label = createWithFont(text, kFont, size);
     label->setAlignment(alignment);
     label->setColor(kBlack);
-    label->setWidth(width);
+    // The width is the panel's, in points: a label drawn scaled wraps at it, not at its unscaled width.
+    const float scale = label->getScaleX() > 0.0f ? label->getScaleX() : 1.0f;
+    label->setWidth(width / scale);
     return label;
 }
+
+namespace {
 
 // One column of the completion panel: its key, its value and where its three labels stand.
 struct CompleteColumn {
@@ -88,14 +94,14 @@ void RecordScene::addSlotLabels(engine::Widget& slot, int raid) {
             outcome = "被害なし";
         }
     }
-    auto outcomeLabel = blackLabel(*this, outcome, size, engine::TextHAlignment::CENTER, width);
+    auto outcomeLabel = panelLabel(outcome, size, engine::TextHAlignment::CENTER, width);
     outcomeLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     outcomeLabel->setPosition(width / 2, kOutcomeY);
     slot.addChild(outcomeLabel);
 
     const std::string date =
         userDefault->getStringForKey(StoreKeys::indexed("raid_datetime_%02d", raid), "00/00 00:00");
-    auto dateLabel = blackLabel(*this, date, kDateTextSize, engine::TextHAlignment::CENTER, width);
+    auto dateLabel = panelLabel(date, kDateTextSize, engine::TextHAlignment::CENTER, width);
     dateLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     dateLabel->setPosition(width / 2, kDateY);
     slot.addChild(dateLabel);
@@ -127,19 +133,19 @@ void RecordScene::setCompleteLabel() {
     const engine::Value& titles = section("record").at("complete");
     const engine::Value& limits = section("record").at("limit");
     for (const CompleteColumn& column : columns) {
-        auto title = blackLabel(*this, titles.at(column.key).asString(), kCompleteTitleSize,
+        auto title = panelLabel(titles.at(column.key).asString(), kCompleteTitleSize,
                                 engine::TextHAlignment::CENTER, w);
         title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         title->setPosition(column.title);
         layoutComplete->addChild(title, kPanelLabelZ, kTagPanelLabel);
 
-        auto value = blackLabel(*this, std::to_string(column.value), kCompleteValueSize, engine::TextHAlignment::RIGHT,
+        auto value = panelLabel(std::to_string(column.value), kCompleteValueSize, engine::TextHAlignment::RIGHT,
                                 w / 3);
         value->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
         value->setPosition(column.number);
         layoutComplete->addChild(value, kPanelLabelZ, kTagPanelLabel);
 
-        auto maximum = blackLabel(*this, "/" + limits.at(column.key).asString(), kCompleteTitleSize,
+        auto maximum = panelLabel("/" + limits.at(column.key).asString(), kCompleteTitleSize,
                                   engine::TextHAlignment::LEFT, w / 3);
         maximum->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
         maximum->setPosition(column.maximum);
@@ -156,14 +162,14 @@ void RecordScene::setStatusLabel() {
     const float baseline = GameManager::getInstance()->fontMode == 1 ? 88.0f : 55.0f;
     for (int row = 1; row <= kStatusRows; ++row) {
         const float y = static_cast<float>(8 - row) * 34.0f + baseline;
-        auto title = blackLabel(*this, section("record").at("status").at(std::to_string(row)).asString(), kStatusSize,
+        auto title = panelLabel(section("record").at("status").at(std::to_string(row)).asString(), kStatusSize,
                                 engine::TextHAlignment::LEFT, w);
         title->setLineHeight(kStatusLineHeight);
         title->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
         title->setPosition(17.0f, y);
         layoutStatus->addChild(title, kPanelLabelZ, kTagPanelLabel);
 
-        auto value = blackLabel(*this, statusText(row), kStatusSize, engine::TextHAlignment::RIGHT, w);
+        auto value = panelLabel(statusText(row), kStatusSize, engine::TextHAlignment::RIGHT, w);
         value->setLineHeight(kStatusLineHeight);
         value->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
         value->setPosition(w - 15.0f, y);
