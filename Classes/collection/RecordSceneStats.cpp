@@ -88,7 +88,8 @@ void RecordScene::addSlotLabels(engine::Widget& slot, int raid) {
         const long long loss =
             SafeNumber::parseInt64(userDefault->getStringForKey(StoreKeys::indexed("raid_lost_count_%02d", raid), "0"));
         if (loss > 0) {
-            outcome = "-" + numberFormatMeisu(loss, setting("common", "unit").asString());
+            outcome = "-";
+            outcome.append(numberFormatMeisu(loss, setting("common", "unit").asString()));
             size = kLossTextSize;
         } else {
             outcome = "被害なし";
@@ -145,7 +146,9 @@ void RecordScene::setCompleteLabel() {
         value->setPosition(column.number);
         layoutComplete->addChild(value, kPanelLabelZ, kTagPanelLabel);
 
-        auto maximum = panelLabel("/" + limits.at(column.key).asString(), kCompleteTitleSize,
+        std::string limit = "/";
+        limit.append(limits.at(column.key).asString());
+        auto maximum = panelLabel(limit, kCompleteTitleSize,
                                   engine::TextHAlignment::LEFT, w / 3);
         maximum->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
         maximum->setPosition(column.maximum);

@@ -263,9 +263,12 @@ void GameApp::localNotificationCancel() {
 }
 
 void GameApp::setRaidData() {
+    auto* store = engine::KeyValueStore::getInstance();
     const engine::ValueMap settings = getSettings();
-    common::AbsenceSettlement(*engine::KeyValueStore::getInstance(), settings)
-        .settle(engine::System::unixTime(), common::SettingsTable::loadPackaged());
+    // The packaged table is read only for the factor of a running boost.
+    const engine::ValueMap packaged =
+        store->getIntegerForKey("is_boost", 0) != 0 ? common::SettingsTable::loadPackaged() : engine::ValueMap();
+    common::AbsenceSettlement(*store, settings).settle(engine::System::unixTime(), packaged);
 }
 
 void GameApp::initSuccess() {

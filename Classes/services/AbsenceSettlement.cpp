@@ -160,6 +160,7 @@ void AbsenceSettlement::settle(int64_t now, const engine::ValueMap& packaged) {
     }
 
     creditUpTo(ledger, elapsed);
+    if (ledger.lost > 0.0) addToRecord(store_, "raid_lost_total_count", ledger.lost);
     store_.setStringForKey("current_count", SafeNumber::sixDecimals(ledger.count));
     store_.setStringForKey("total_count", SafeNumber::sixDecimals(ledger.total));
     store_.setBoolForKey(kSettledKey, true);
@@ -226,7 +227,7 @@ int AbsenceSettlement::recordRaid(int64_t dueAt) {
 
 void AbsenceSettlement::recordLoss(int number, double loss, Ledger& ledger) {
     ledger.count -= loss;
-    addToRecord(store_, "raid_lost_total_count", loss);
+    ledger.lost = addFinite(ledger.lost, loss);
     store_.setStringForKey(StoreKeys::indexed("raid_lost_count_%02d", number), SafeNumber::sixDecimals(loss));
 }
 
@@ -243,7 +244,8 @@ double AbsenceSettlement::lossOfAttacks(double count, int attacks) const {
     double loss = count * share;
     for (int attack = 0; attack + 1 < attacks; ++attack) {
         loss += (count - loss) * share;
-        engine::logInfo("損失%d:-%Lf", attack, static_cast<long double>(loss));
+        // One line an attack: detail a release build may leave out.
+        engine::logDebug("損失%d:-%Lf", attack, static_cast<long double>(loss));
     }
     return std::min(loss, count);
 }

@@ -50,7 +50,7 @@ public:
 
     // Settles the absence from "background_time" to `now`, unless it has been settled already.
     // `packaged` is the application's own settings table: the boost factor taken out of the rate
-    // comes from it, so a downloaded table cannot change it.
+    // comes from it, so a downloaded table cannot change it (it is read only while a boost runs).
     void settle(int64_t now, const engine::ValueMap& packaged);
 
     // What raid `raid` (due `due` seconds after the start) came to after `elapsed` seconds, with
@@ -64,6 +64,8 @@ private:
         double total = 0.0;
         double creditedUpTo = 0.0;
         double rate = 0.0;
+        // Creatures lost in the raids settled so far.
+        double lost = 0.0;
     };
 
     double offlineRate(const engine::ValueMap& packaged) const;
