@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -88,7 +89,9 @@ protected:
 
     // The records screen of a player past the tutorial, built over the store as `prepare` leaves
     // it, with no income and the next raid a day away.
-    void open(const StoreSetup& prepare = nullptr) {
+    void open(const StoreSetup& prepare = nullptr) { openWithSettings(nullptr, prepare); }
+    // The same, with a downloaded settings table made from the packaged one.
+    void openWithSettings(const std::function<void(engine::ValueMap&)>& change, const StoreSetup& prepare = nullptr) {
         game_.reset();  // one game at a time
         testing_support::registerGameScreens();
         ScreenTestApp::setup = {};
@@ -104,7 +107,17 @@ protected:
         GameDriver::Options options;
         options.makeApplication = [] { return new ScreenTestApp(); };
         options.clockStart = kClockStart;
+        options.bootNow = change == nullptr;
         game_ = std::make_unique<GameDriver>(options);
+        if (change) {
+            // The files can be read once the game has run: a first start, then the table, then the start that reads it.
+            game_->boot();
+            engine::ValueMap settings = common::SettingsTable::loadPackaged();
+            change(settings);
+            const auto path = game_->dataFolder() / common::SettingsTable::kServerName;
+            ASSERT_TRUE(engine::FileUtils::writeValueMapToFile(settings, path.string()));
+            game_->restart(true);
+        }
         game_->frames(1);
         ASSERT_NE(screen(), nullptr);
         engine::CallJournal::clear();
@@ -338,6 +351,38 @@ TEST_F(RecordScreenTest, FourStatisticsFollowTheGameWhileTheScreenIsShown) {
     EXPECT_NE(statusValue(8), lostBefore);
     EXPECT_EQ(statusValue(8), stored("raid_lost_total_count"));
     EXPECT_EQ(statusValue(9), "0回") << "the other rows show the moment the screen was built";
+}
+
+TEST_F(RecordScreenTest, ExtremeSettingsAndCountsStillGiveAScreen) {
+    const struct { const char* name; engine::Value bonus; int reincarnations; } cases[] = {
+        {"a huge bonus", engine::Value(1e300), 1},
+        {"a negative bonus", engine::Value(-1e300), 3},
+        {"no bonus, the most reincarnations", engine::Value(0.0), 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWithSettings(
+            [&c](engine::ValueMap& settings) {
+                engine::ValueMap common = settings["common"].asValueMap();
+                common["REINCARNATION_BONUS"] = c.bonus;
+                settings["common"] = engine::Value(common);
+                engine::ValueMap record = settings["record"].asValueMap();
+                engine::ValueMap limit = record["limit"].asValueMap();
+                limit["list"] = engine::Value("99999999999999999999");
+                record["limit"] = engine::Value(limit);
+                settings["record"] = engine::Value(record);
+            },
+            [&c](KeyValueStore& store) {
+                store.setIntegerForKey("reincarnation", c.reincarnations);
+                store.setIntegerForKey("raid_count", 2147483647);
+                store.setStringForKey("total_count", "1e400");
+                store.setStringForKey("raid_lost_total_count", "-5");
+            });
+        EXPECT_FALSE(statusValue(10).empty());
+        EXPECT_EQ(statusValue(5), "2,147,483,647回");
+        EXPECT_EQ(slotTexts(1).size(), 2u);
+        game_->advance(0.5);
+    }
 }
 
 // ------------------------------------------------------------------ story icons
