@@ -1,5 +1,6 @@
 #include "AppMain.h"
 
+#include "collection/ClassScene.h"
 #include "collection/RecordScene.h"
 #include "frame/BareScreen.h"
 #include "frame/GameApp.h"
@@ -13,7 +14,7 @@
 
 void registerScreens() {
     ScreenMakers::add(ScreenId::Main, &MainScene::createScene);
-    ScreenMakers::add(ScreenId::Classes, &BareScreen::createScene);
+    ScreenMakers::add(ScreenId::Classes, &ClassScene::createScene);
     ScreenMakers::add(ScreenId::Shop, &BareScreen::createScene);
     ScreenMakers::add(ScreenId::Records, &RecordScene::createScene);
     ScreenMakers::add(ScreenId::Prologue, &Prologue::createScene);
@@ -28,8 +29,9 @@ engine::Application* createApplication() {
 }
 
 void resetGameProcessState() {
-    // GameApp keeps no state of its own beyond its lifetime: its destructor lets go of the video
-    // plugin's and the push service's callbacks, and everything else it wrote is in the store.
+    // GameApp keeps no state of its own beyond its lifetime: its destructor lets go of the push
+    // service's callback, and everything else it wrote is in the store. The video plugin only ever
+    // holds the process-wide forwarder, which outlives every run.
     GameManager::destroyInstance();
     Zandor::destroyInstance();
 }

@@ -8,8 +8,11 @@
 
 #include "AppMain.h"
 #include "platform/audio.h"
+#include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
+#include "platform/java_bridge.h"
+#include "platform/java_classes.h"
 #include "platform/log.h"
 #include "platform/render_texture.h"
 #include "platform/runtime.h"
@@ -145,9 +148,20 @@ void DesktopGame::closePurchaseViewIfOpen() {
     if (engine::AppCCloudPlugin::Stand::isOpen()) engine::AppCCloudPlugin::Stand::close();
 }
 
+void DesktopGame::returnFromShareSheet() {
+    // The desktop has no share sheet: each one opened is closed at once, as after a share, and the
+    // Java side reports it as the phone's does.
+    // Told apart by their frame: the journal drops its oldest calls, so a count would stall.
+    const engine::PlatformCall last = engine::CallJournal::lastCallTo("java", "showShareDialogJava");
+    if (last.service.empty() || last.frame <= lastShareFrame_) return;
+    lastShareFrame_ = last.frame;
+    engine::JavaBridge::callNativeFromJava(engine::kActivityJavaClass, engine::kNativePostShareNotification);
+}
+
 void DesktopGame::stepFrame() {
     auto* director = engine::Director::getInstance();
     if (engine::System::isVirtualClock()) engine::System::advanceClock(director->getAnimationInterval());
+    returnFromShareSheet();
     runDueTaps();
     director->mainLoopStep();
     if (director->isAnimating()) ++framesRun_;

@@ -2,6 +2,7 @@
 // The program a player starts: a window scaled to fit the screen, the mouse as one touch, the
 // frame loop at 60 frames a second, Ctrl+Q to quit. Headless, it runs the same frames off-screen.
 
+#include <cstdint>
 #include <memory>
 
 #include "DesktopOptions.h"
@@ -29,6 +30,7 @@ private:
     void stepFrame();
     void present();
     void closePurchaseViewIfOpen();
+    void returnFromShareSheet();
     bool saveScreenshot() const;
     double gameSeconds() const;
 
@@ -38,5 +40,7 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     size_t nextTap_ = 0;
     uint64_t framesRun_ = 0;
+    // The frame of the last share sheet answered.
+    uint64_t lastShareFrame_ = 0;
     bool minimised_ = false;
 };

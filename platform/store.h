@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -69,6 +71,9 @@ public:
     // Writes every changed key in one transaction. On failure logs one line and keeps the
     // changes for the next flush; in memory-only mode does nothing.
     void flush();
+    // Called after each transaction a flush has written, when the file holds exactly what a kill
+    // would leave: tests watch the writes of an operation one transaction at a time. Empty: none.
+    void setFlushObserver(std::function<void()> observer) { flushObserver_ = std::move(observer); }
 
     size_t size() const;
     // Keys changed since the last successful flush.
@@ -100,6 +105,7 @@ private:
     std::unique_ptr<StoreDatabase> database_;
     Entries entries_;
     std::vector<Entries::value_type*> dirty_;
+    std::function<void()> flushObserver_;
 };
 
 }  // namespace engine

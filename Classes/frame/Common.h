@@ -13,7 +13,11 @@
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonReincarnation.cpp  the new game after the ending
 //   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
-//   CommonPending.cpp   interstitials, screenshot, share callback; operations still to come (they log and return)
+//   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
+//   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
+//   CommonVideo.cpp     the rewarded-video offer and the plugin's reports
+//   CommonDownload.cpp  a newer settings table and font from the content server
+//   CommonIcons.cpp     the cross-promotion icon row
 
 #include <cstdint>
 #include <memory>
@@ -193,16 +197,43 @@ public:
     virtual void scenarioTouchEnded(engine::Touch* touch, engine::Event* event);
     virtual void scenarioTouchCancelled(engine::Touch* touch, engine::Event* event);
 
-    // --- interstitials, screenshots, share, videos ---
+    // --- interstitials, share sheet and screenshots ---
+    // Shows the interstitial of the placement 0.3 to 0.6 s later, unless this screen is gone by then.
     void showInterstitial(int placement);
+    // The share dialog's two buttons open the share sheet; the first press disables both.
+    void setShareBtnEvent();
+    // The share sheet has closed: posts "startShareBoost".
+    static void postShareCallBack();
+    // The running scene into "screenshot.png" of the writable folder.
     void saveScreenShot(float dt);
-    void postShareCallBack();
+    // Cuts the stored screenshot to its top 640 by 631 for the share dialog.
+    void screenShotTrimming();
+    static constexpr const char* kScreenshotFile = "screenshot.png";
+    static constexpr int kShareShotHeight = 631;
+
+    // --- rewarded-video offer ---
+    // Asks the plugin for a video with the trigger's keys; the report goes to the running screen.
+    void loadVideoTrigger();
     void triggerSuccess(const char* text1, const char* text2, const char* text3) override;
     void triggerFailure(const char* key, const char* error) override;
     void conversion(const char* amount, const char* text2, const char* text3) override;
     void conversionError(const char* message) override;
     void closeVideoLP() override;
     void failVideoLP() override;
+    void createMovieDialog(float dt);
+    void callCreateNormalDialog(float dt);
+
+    // --- settings and font download (no screen calls these) ---
+    // Fetch "settings_server.plist", and "newest_font.fnt" with "newest_font.png", into the
+    // writable folder from the content server named in the settings' "app" section.
+    void downloadSettingPlist();
+    void downloadNewestFont();
+
+    // --- cross-promotion icons (no screen shows them) ---
+    // Adds four icon buttons, drawn at random, to `layer`.
+    void showYorvIcon(engine::Node* layer);
+    // Opens the store address of the slot of the pressed icon.
+    void tapIcon(engine::Node* item);
 
 protected:
     static void logCreateFailure(const char* name);

@@ -9,6 +9,7 @@
 #include "frame/Common.h"
 #include "frame/NativeCallbacks.h"
 #include "frame/SplashScene.h"
+#include "frame/VideoAdForwarder.h"
 #include "platform/director.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
@@ -56,8 +57,7 @@ const engine::Value& appSetting(const engine::ValueMap& settings, const char* ke
 }  // namespace
 
 GameApp::~GameApp() {
-    // The plugin and the push service may still hold answers for this object.
-    engine::ApppVideoPlugin::forgetDelegate(this);
+    // The push service may still hold answers for this object; the video plugin never saw it.
     engine::GrowthPush::clearOpenNotificationCallback(this);
 }
 
@@ -160,7 +160,8 @@ void GameApp::initAds() {
     const engine::ValueMap settings = getSettings();
     const std::string key1 = appSetting(settings, "VIDEO_APP_KEY_1").asString();
     const std::string key2 = appSetting(settings, "VIDEO_APP_KEY_2").asString();
-    engine::ApppVideoPlugin::initVideoAd(engine::kActivityDottedName, key1.c_str(), key2.c_str(), this);
+    engine::ApppVideoPlugin::initVideoAd(engine::kActivityDottedName, key1.c_str(), key2.c_str(),
+                                         VideoAdForwarder::getInstance());
     Ads::AdManager::loadAppC();
 }
 
@@ -273,7 +274,7 @@ void GameApp::setRaidData() {
 
 void GameApp::initSuccess() {
     engine::logInfo("Viedo success init ad");
-    engine::ApppVideoPlugin::prepareAdDelegate(this);
+    engine::ApppVideoPlugin::prepareAdDelegate(VideoAdForwarder::getInstance());
 }
 
 void GameApp::initFailure(const char* message) { engine::logInfo("Viedo initFailure:%s", message ? message : ""); }

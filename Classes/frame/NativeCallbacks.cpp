@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "frame/Common.h"
-#include "platform/director.h"
 #include "platform/frame_pump.h"
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
-#include "platform/notification_center.h"
 #include "services/PointManager.h"
 #include "services/RewardObserver.h"
 
@@ -31,16 +29,6 @@ void onEngineThread(const char* name, std::function<void()> work) {
         engine::logError("native %s was called off the engine thread; it ran at the next frame", name);
         work();
     });
-}
-
-// The screen the running scene holds, if any.
-Common* runningScreen() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) return nullptr;
-    for (const auto& child : scene->getChildren()) {
-        if (auto* screen = dynamic_cast<Common*>(child.get())) return screen;
-    }
-    return nullptr;
 }
 
 int clampedInt(const JavaArg& arg) {
@@ -74,12 +62,8 @@ void getRewardPoint(const Args& args) {
 void postShareNotification(const Args&) {
     onEngineThread(engine::kNativePostShareNotification, [] {
         engine::logInfo("シェアポップアップ閉じてアプリ画面に戻ってきた");
-        if (Common* screen = runningScreen()) {
-            screen->postShareCallBack();
-            return;
-        }
-        // No screen runs (a transition): the same post, which then finds no observer.
-        engine::NotificationCenter::getInstance()->postNotification("startShareBoost");
+        // Between screens the post simply finds no observer.
+        Common::postShareCallBack();
     });
 }
 

@@ -22,7 +22,6 @@
 #include "platform/label.h"
 #include "platform/log.h"
 #include "platform/progress_timer.h"
-#include "platform/sdk_video.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
 #include "platform/system.h"
@@ -417,10 +416,7 @@ void MainScene::offerVideoAfterRaid() {
     if (const int served = Zandor::getFrequency("5", 0); served != 0) chance = served;
     if (roll > chance) return;
     engine::logInfo("動画オファー:%d", roll);
-    // The trigger's keys are secrets of the configuration: passed on, never logged.
-    const std::string key1 = setting("app", "VIDEO_TRIGGER_KEY_1").asString();
-    const std::string key2 = setting("app", "VIDEO_TRIGGER_KEY_2").asString();
-    engine::ApppVideoPlugin::loadTrigger(key1.c_str(), key2.c_str(), this);
+    loadVideoTrigger();
 }
 
 // ------------------------------------------------------------------ the boss

@@ -1,6 +1,7 @@
 #include "services/Economy.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "platform/log.h"
@@ -84,6 +85,20 @@ bool Economy::isReleaseClass(int classNumber) const {
 }
 
 bool Economy::subtractCurrentCount(long long amount) {
+    if (!takeFromCount(amount)) return false;
+    store_.flush();
+    return true;
+}
+
+bool Economy::payWithoutFlush(long long amount) {
+    if (amount == std::numeric_limits<long long>::max()) {
+        engine::logWarning("refused a price past the 64-bit range");
+        return false;
+    }
+    return takeFromCount(amount);
+}
+
+bool Economy::takeFromCount(long long amount) {
     if (amount < 0) {
         engine::logWarning("refused a payment of a negative amount (%lld)", amount);
         return false;
@@ -92,7 +107,6 @@ bool Economy::subtractCurrentCount(long long amount) {
     const double rest = current - static_cast<double>(amount);
     if (rest < 0) return false;
     store_.setStringForKey("current_count", SafeNumber::sixDecimals(rest));
-    store_.flush();
     return true;
 }
 

@@ -24,6 +24,10 @@ public:
     bool isReleaseClass(int classNumber) const;
     // Pays out of "current_count" when it suffices; a negative amount is refused.
     bool subtractCurrentCount(long long amount);
+    // The same payment left unflushed, for a purchase that flushes it together with the good it
+    // buys, so that a kill leaves both or neither. A price that saturated at the 64-bit limit (a
+    // price past the range) is never paid.
+    bool payWithoutFlush(long long amount);
 
     // Door-level factor (single-precision constants widened to double).
     static double doorFactor(int doorLevel);
@@ -31,6 +35,8 @@ public:
 
 private:
     const engine::Value& section(const char* name) const;
+    // Takes the amount from "current_count" in memory when it suffices.
+    bool takeFromCount(long long amount);
 
     engine::KeyValueStore& store_;
     const engine::ValueMap& settings_;

@@ -18,6 +18,10 @@ int addClamped(int a, int b) { return common::SafeNumber::toInt(static_cast<doub
 void RewardObserver::getRewardPoint(int n) {
     using common::PointManager;
     engine::logInfo("Metaps:getPoint : %d", n);
+    if (n <= 0) {
+        engine::logWarning("Metaps: a reward of %d hearts is not a positive number; nothing credited", n);
+        return;
+    }
     auto* store = engine::KeyValueStore::getInstance();
     if (!store->getBoolForKey(PointManager::kAppCReadyKey, false)) {
         store->setIntegerForKey(PointManager::kPointKey, addClamped(store->getIntegerForKey(PointManager::kPointKey, 0), n));

@@ -1,5 +1,6 @@
 #pragma once
-// Credits the hearts earned on the Metaps offer wall. Engine thread only.
+// Credits the hearts earned on the Metaps offer wall; a reward that is not positive credits
+// nothing. Engine thread only.
 
 namespace observer {
 

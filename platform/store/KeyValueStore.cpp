@@ -167,6 +167,7 @@ void KeyValueStore::flush() {
     }
     for (Entries::value_type* entry : dirty_) entry->second.dirty = false;
     dirty_.clear();
+    if (flushObserver_) flushObserver_();
 }
 
 bool KeyValueStore::writeDirty() {

@@ -178,4 +178,58 @@ TEST_F(NativeCallbacks, ARewardArgumentOfTheWrongKindOrMissingCreditsNothingWron
     EXPECT_EQ(stored("point"), 2147483647) << "missing and text read as 0; a huge amount saturates";
 }
 
+TEST_F(NativeCallbacks, AnOfferWallRewardThatIsNotPositiveCreditsNothing) {
+    for (bool serviceReady : {false, true}) {
+        SCOPED_TRACE(serviceReady ? "service" : "store");
+        if (serviceReady) switchToService();
+        const int before = PointManager::getPoint();
+        PostRecorder recorder(kWatched);
+        LogCapture log;
+        for (const JavaArg& points : {JavaArg(0), JavaArg(-5), JavaArg(int64_t{-1} << 40), JavaArg("-3")}) {
+            JavaBridge::callNativeFromJava(engine::kMetapsReceiverJavaClass, "GetRewardPoint", {points});
+        }
+        game->frames(1);
+        EXPECT_EQ(PointManager::getPoint(), before);
+        EXPECT_TRUE(recorder.posts.empty()) << "no balance changed, so no update is posted";
+        EXPECT_EQ(log.countContaining("is not a positive number; nothing credited"), 4u) << log.text();
+    }
+}
+
+TEST_F(NativeCallbacks, ABalanceNearTheTopSaturatesInsteadOfWrapping) {
+    for (bool serviceReady : {false, true}) {
+        SCOPED_TRACE(serviceReady ? "service" : "store");
+        if (serviceReady) {
+            switchToService();
+            AppCCloudPlugin::Purchase::setItemCount("point", 2147483000);
+        } else {
+            game->store().setIntegerForKey("point", 2147483000);
+        }
+        JavaBridge::callNativeFromJava(engine::kMetapsReceiverJavaClass, "GetRewardPoint", {JavaArg(1000)});
+        game->frames(1);
+        EXPECT_EQ(PointManager::getPoint(), 2147483647);
+        EXPECT_EQ(stored("point"), 2147483647);
+    }
+}
+
+// Natives fired one after another from a Java thread take effect in that order at the next frame.
+TEST_F(NativeCallbacks, NativesFromAnotherThreadTakeEffectInTheirOrder) {
+    PostRecorder recorder(kWatched);
+    std::thread javaThread([] {
+        JavaBridge::callNativeFromJava(engine::kMetapsReceiverJavaClass, "GetRewardPoint", {JavaArg(3)});
+        JavaBridge::callNativeFromJava(engine::kActivityJavaClass, "postShareNotification");
+        JavaBridge::callNativeFromJava(engine::kAppCPluginJavaClass, "setAppCInitialized", {JavaArg(true)});
+        JavaBridge::callNativeFromJava(engine::kActivityJavaClass, "postPurchasePointNotification");
+        JavaBridge::callNativeFromJava(engine::kMetapsReceiverJavaClass, "GetRewardPoint", {JavaArg(4)});
+    });
+    javaThread.join();
+    fillService();
+    EXPECT_TRUE(recorder.posts.empty());
+    game->frames(1);
+    EXPECT_EQ(recorder.posts, (std::vector<std::string>{"point_update", "startShareBoost", "point_update",
+                                                        "updateChargesLabel", "point_update"}));
+    // The first reward went to the store before the switch-over, the second to the service.
+    EXPECT_EQ(PointManager::getPoint(), 34);
+    EXPECT_EQ(stored("point"), 34);
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "services/SafeNumber.h"
 #include "services/SettingsTable.h"
 #include "support/GameDriver.h"
+#include "support/GoldenPicture.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -589,22 +590,6 @@ TEST_F(MainScreenTest, TheIncomeTickGrowsTheStoredCountByTheStoredRateAndTheHead
 
 // ------------------------------------------------------------------ golden picture
 
-// Mean absolute difference per channel between two pictures of the same size; negative when they differ in size.
-double meanDifference(const engine::Texture& actual, const engine::Texture& expected) {
-    if (actual.getPixelsWide() != expected.getPixelsWide() || actual.getPixelsHigh() != expected.getPixelsHigh()) {
-        return -1;
-    }
-    double total = 0;
-    for (int y = 0; y < actual.getPixelsHigh(); ++y) {
-        for (int x = 0; x < actual.getPixelsWide(); ++x) {
-            const engine::Color4B a = actual.getPixel(x, y);
-            const engine::Color4B e = expected.getPixel(x, y);
-            total += std::abs(a.r - e.r) + std::abs(a.g - e.g) + std::abs(a.b - e.b) + std::abs(a.a - e.a);
-        }
-    }
-    return total / (4.0 * actual.getPixelsWide() * actual.getPixelsHigh());
-}
-
 TEST_F(MainScreenTest, TheMainScreenLooksAsItsGoldenPicture) {
     setTutorial(true, 0);
     store().setIntegerForKey("class01_count", 3);
@@ -616,23 +601,9 @@ TEST_F(MainScreenTest, TheMainScreenLooksAsItsGoldenPicture) {
     relaunch();
     game().advance(1.0);
 
-    const std::string golden = std::string(TEST_DATA_DIR) + "/golden/main_screen.png";
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(game().screenshot(golden));
-        GTEST_SKIP() << "rewrote " << golden;
-    }
-    const std::filesystem::path actualPath =
-        std::filesystem::path(GAME_GENERATED_RESOURCES).parent_path() / "test-output" / "main_screen.png";
-    std::filesystem::create_directories(actualPath.parent_path());
-    ASSERT_TRUE(game().screenshot(actualPath.string()));
-    auto expected = engine::Texture::createWithFile(golden);
-    auto actual = engine::Texture::createWithFile(actualPath.string());
-    ASSERT_NE(expected, nullptr) << "no golden " << golden << " (run with UPDATE_GOLDEN=1)";
-    ASSERT_NE(actual, nullptr);
-    const double mean = meanDifference(*actual, *expected);
-    EXPECT_GE(mean, 0.0) << "the picture's size differs from the golden one; actual: " << actualPath;
-    EXPECT_LT(mean, 2.0) << "actual: " << actualPath << ", golden: " << golden;
+    const auto shot = game().dataFolder() / "main_screen.png";
+    ASSERT_TRUE(game().screenshot(shot.string()));
+    EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, "main_screen"));
 }
 
 }  // namespace

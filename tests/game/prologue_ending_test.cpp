@@ -294,7 +294,10 @@ protected:
 TEST_F(AfterTheBoss, TheBossStoryLeadsToTheEndingWhichOpensReincarnationOnTheMainScreen) {
     MainScene* main = runningScreen<MainScene>(game);
     ASSERT_NE(main, nullptr);
-    main->scenarioStart(100, 1);
+    // The boss beaten by taps starts its story.
+    for (int taps = 0; main->scenarioListener == nullptr && taps < 100; ++taps) ASSERT_TRUE(game.tap("imgSquare/btnBoss"));
+    ASSERT_NE(main->scenarioListener, nullptr);
+    EXPECT_EQ(main->scenarioId, 100);
     for (int taps = 0; main->scenarioListener && taps < 100; ++taps) {
         game.advance(0.5);
         ASSERT_TRUE(game.tap("btnTap"));

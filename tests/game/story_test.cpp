@@ -28,6 +28,7 @@
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "support/GameDriver.h"
+#include "support/GoldenPicture.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -669,47 +670,6 @@ TEST_F(StoryTest, OnTheDesignWindowTheLayoutIsKeptAndTheTextSitsInTheBox) {
     EXPECT_EQ(text->getLineHeight(), 70.0f);
 }
 
-// Mean absolute difference per channel below 2 and no channel off by 40 or more, as the drawing
-// tests compare; UPDATE_GOLDEN=1 writes the golden instead.
-::testing::AssertionResult matchesGolden(const std::filesystem::path& actual, const std::string& name) {
-    const std::string golden = std::string(TEST_DATA_DIR) + "/golden/" + name + ".png";
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        std::error_code error;
-        std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing, error);
-        if (error) return ::testing::AssertionFailure() << "cannot write " << golden;
-        return ::testing::AssertionSuccess();
-    }
-    const std::filesystem::path kept =
-        std::filesystem::path(GAME_GENERATED_RESOURCES).parent_path() / "test-output" / "story" / (name + ".png");
-    std::error_code ignored;
-    std::filesystem::create_directories(kept.parent_path(), ignored);
-    std::filesystem::copy_file(actual, kept, std::filesystem::copy_options::overwrite_existing, ignored);
-    auto expected = engine::Texture::createWithFile(golden);
-    auto picture = engine::Texture::createWithFile(actual.string());
-    if (!expected) return ::testing::AssertionFailure() << "no golden " << golden << " (UPDATE_GOLDEN=1); actual " << kept;
-    if (!picture) return ::testing::AssertionFailure() << "cannot read " << actual;
-    if (expected->getPixelsWide() != picture->getPixelsWide() || expected->getPixelsHigh() != picture->getPixelsHigh()) {
-        return ::testing::AssertionFailure() << "size differs from the golden; actual " << kept;
-    }
-    double total = 0;
-    int worst = 0;
-    for (int y = 0; y < picture->getPixelsHigh(); ++y) {
-        for (int x = 0; x < picture->getPixelsWide(); ++x) {
-            const engine::Color4B a = picture->getPixel(x, y);
-            const engine::Color4B e = expected->getPixel(x, y);
-            for (int d : {std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b), std::abs(a.a - e.a)}) {
-                total += d;
-                worst = std::max(worst, d);
-            }
-        }
-    }
-    const double mean = total / (4.0 * picture->getPixelsWide() * picture->getPixelsHigh());
-    if (mean < 2.0 && worst < 40) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << ": mean difference " << mean << ", largest " << worst
-                                         << "; actual " << kept << ", golden " << golden;
-}
-
 // The farmers' story, second line: Velkorina speaks on the left, the farmer dimmed on the right.
 TEST_F(StoryTest, AStoryPageLooksAsItDid) {
     screen().scenarioStart(1, 1);
@@ -722,7 +682,7 @@ TEST_F(StoryTest, AStoryPageLooksAsItDid) {
     ASSERT_FALSE(screen().isTyping);
     const auto shot = game.dataFolder() / "story_page.png";
     ASSERT_TRUE(game.screenshot(shot.string()));
-    EXPECT_TRUE(matchesGolden(shot, "story_page"));
+    EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, "story_page"));
 }
 
 }  // namespace
