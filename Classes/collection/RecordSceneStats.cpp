@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/label.h"
 #include "platform/log.h"
@@ -88,8 +89,9 @@ void RecordScene::addSlotLabels(engine::Widget& slot, int raid) {
         const long long loss =
             SafeNumber::parseInt64(userDefault->getStringForKey(StoreKeys::indexed("raid_lost_count_%02d", raid), "0"));
         if (loss > 0) {
-            outcome = "-";
-            outcome.append(numberFormatMeisu(loss, setting("common", "unit").asString()));
+            std::string taken("-");
+            taken.append(numberFormatMeisu(loss, setting("common", "unit").asString()));
+            outcome = std::move(taken);
             size = kLossTextSize;
         } else {
             outcome = "被害なし";
