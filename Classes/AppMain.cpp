@@ -1,6 +1,7 @@
 #include "AppMain.h"
 
 #include "collection/ClassScene.h"
+#include "collection/RecordScene.h"
 #include "frame/BareScreen.h"
 #include "frame/GameApp.h"
 #include "frame/ScreenMakers.h"
@@ -15,7 +16,7 @@ void registerScreens() {
     ScreenMakers::add(ScreenId::Main, &MainScene::createScene);
     ScreenMakers::add(ScreenId::Classes, &ClassScene::createScene);
     ScreenMakers::add(ScreenId::Shop, &BareScreen::createScene);
-    ScreenMakers::add(ScreenId::Records, &BareScreen::createScene);
+    ScreenMakers::add(ScreenId::Records, &RecordScene::createScene);
     ScreenMakers::add(ScreenId::Prologue, &Prologue::createScene);
     ScreenMakers::add(ScreenId::Ending, &Ending::createScene);
 }

@@ -230,6 +230,9 @@ int DesktopGame::run() {
             if (renderer_ == nullptr || minimised_) SDL_Delay(5);
         }
     }
+    // Quitting leaves the game as a phone does before it ends an app: through the background, so
+    // the next start settles the time away.
+    if (!minimised_) app_->enterBackground();
     std::printf("ran %llu frames (%.2f s of game time)\n", static_cast<unsigned long long>(framesRun_), gameSeconds());
     return saveScreenshot() ? 0 : 1;
 }

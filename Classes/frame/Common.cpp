@@ -174,6 +174,8 @@ Common::Common() {
     }
 
     resumeRaid(*this, page_);
+    engine::NotificationCenter::getInstance()->addObserver(this, kEnterBackgroundNotice,
+                                                           [this](void*) { stopRaidSteps(); });
     updateAdIcons(*userDefault, page_);
     rollInterstitial(*this, page_);
     sendRankingOncePerLaunch(*userDefault);

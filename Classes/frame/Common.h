@@ -11,13 +11,13 @@
 //   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
 //   CommonStory.cpp     the story player
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
+//   CommonReincarnation.cpp  the new game after the ending
 //   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
 //   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
 //   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
 //   CommonVideo.cpp     the rewarded-video offer and the plugin's reports
 //   CommonDownload.cpp  a newer settings table and font from the content server
 //   CommonIcons.cpp     the cross-promotion icon row
-//   CommonPending.cpp   operations still to come (they log and return)
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +61,9 @@ public:
     // Timer keys of the raid: one pending start and one approach per screen.
     static constexpr const char* kRaidStartKey = "addEnemy";
     static constexpr const char* kRaidApproachKey = "moveEnemy";
+    // Posted when the game goes to the background: every screen drops its pending raid steps, so
+    // none of them acts after the return (the return resumes the raid from the store).
+    static constexpr const char* kEnterBackgroundNotice = "enterBackground";
     static constexpr const char* kFont = "fonts/a-oft_maru_fork_pro.fnt";
 
     Common();
@@ -166,6 +169,8 @@ public:
     // The loss of one attack, shared with the main screen's raid: pays the share of the count and
     // adds it to the raid's records; returns the share.
     double takeRaidShare();
+    // Drops this screen's pending raid start and approach (going to the background, a new game).
+    virtual void stopRaidSteps();
 
     // --- tutorial ---
     // Opens tutorial dialog n (1 to 5, or 10, the message after the ending) over the screen.
@@ -174,7 +179,7 @@ public:
     // places it and adds it with z and tag kTagTutorialArrow.
     engine::NodePtr getArrowAnimation(float rotation);
 
-    // --- still to come: reincarnation ---
+    // --- reincarnation: the new game after the ending, then the main screen ---
     void reincarnation();
 
     // --- story player ---

@@ -163,6 +163,11 @@ void Common::raidAttackTick() {
     Sounds::playBgm(kNormalMusic, true);
 }
 
+void Common::stopRaidSteps() {
+    unschedule(Common::kRaidStartKey);
+    dropApproach(*this);
+}
+
 float Common::nextRaidWait() {
     const uint32_t span = divisorSetting(*this, "ENEMY_SECOND");
     const int64_t fixed = setting("common", "ENEMY_SECOND_SUM").asInt();

@@ -48,6 +48,7 @@ constexpr int kStoryMusic = 2;
 constexpr int kMainMusic = 1;
 
 constexpr int kPageMain = 1;
+constexpr int kPageRecords = 4;
 constexpr int kPageStory = 5;
 
 constexpr int kBossStory = 100;
@@ -271,13 +272,13 @@ void onScenarioEnd(Common& screen) {
         return;
     }
     if (screen.scenarioId == kOpeningStory) {
-        if (!store.getBoolForKey("show_prologue", false)) {
-            store.setBoolForKey("show_prologue", true);
-            store.flush();
-        } else {
-            engine::logWarning("opening story replay: the records screen is not part of this build yet; "
-                               "back to the main screen");
+        if (store.getBoolForKey("show_prologue", false)) {
+            // A replay from the records screen goes back there.
+            moveToScreen(kPageRecords, ScreenId::Records, kOpeningFadeSeconds);
+            return;
         }
+        store.setBoolForKey("show_prologue", true);
+        store.flush();
         moveToScreen(kPageMain, ScreenId::Main, kOpeningFadeSeconds);
     }
 }

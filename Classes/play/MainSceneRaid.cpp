@@ -206,6 +206,17 @@ void MainScene::withdrawEnemy() {
     if (userDefault->getIntegerForKey("play_bgm_id", 0) == kRaidMusic) Sounds::playBgm(kNormalMusic, true);
 }
 
+void MainScene::stopRaidSteps() {
+    unschedule(kRaidStartKey);
+    unschedule(kRaidApproachKey);
+    if (auto enemy = enemy_.lock()) {
+        enemy->stopActionByTag(kEnemyMoveTag);
+        enemy->stopActionByTag(kWalkActionTag);
+    }
+    // A step already on its way carries the enemy's old number and finds it stale.
+    ++enemyNumber_;
+}
+
 void MainScene::addEnemyAnimation(float) {
     engine::KeyValueStore& store = *userDefault;
     unschedule(kRaidStartKey);

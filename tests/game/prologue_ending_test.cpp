@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/BareScreen.h"
+#include "collection/RecordScene.h"
 #include "frame/Common.h"
 #include "platform/application.h"
 #include "platform/audio.h"
@@ -492,8 +492,8 @@ TEST_F(OwnEnding, AReplayFromTheRecordsScreenGoesBackThereAndChangesNothingStore
     EXPECT_EQ(log.text().find("ending touch"), std::string::npos) << "the listener is gone: " << log.text();
 
     game->advance(1.9);
-    EXPECT_EQ(runningScreen<BareScreen>(*game), nullptr) << "the fade takes 2.0 s";
-    ASSERT_TRUE(advanceUntil<BareScreen>(*game, 0.5));
+    EXPECT_EQ(runningScreen<RecordScene>(*game), nullptr) << "the fade takes 2.0 s";
+    ASSERT_TRUE(advanceUntil<RecordScene>(*game, 0.5));
     EXPECT_TRUE(game->store().getBoolForKey("boss_battle"));
     EXPECT_FALSE(game->store().getBoolForKey("reincarnation_possible"));
     EXPECT_FALSE(game->store().getBoolForKey("show_ending"));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/RecordScene.h"
 #include "frame/Common.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
@@ -601,14 +602,17 @@ TEST_F(StoryOnMainPage, TheBossStoryLeadsToTheEnding) {
                             [](const auto& child) { return dynamic_cast<Ending*>(child.get()) != nullptr; }));
 }
 
-TEST_F(StoryOnMainPage, AReplayedOpeningStoryGoesBackToTheMainScreenWhileTheRecordsScreenIsNotBuilt) {
+TEST_F(StoryOnMainPage, AReplayedOpeningStoryGoesBackToTheRecordsScreen) {
     screen().scenarioStart(0, 5);
     tapToTheEnd();
-    LogCapture log;
     game.advance(0.3);
-    EXPECT_NE(log.text().find("records screen is not part of this build"), std::string::npos) << log.text();
+    EXPECT_EQ(GameManager::getInstance()->currentScene, 4);
     game.advance(2.1);
-    EXPECT_TRUE(mainScreenRuns());
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(std::any_of(scene->getChildren().begin(), scene->getChildren().end(),
+                            [](const auto& child) { return dynamic_cast<RecordScene*>(child.get()) != nullptr; }));
+    EXPECT_TRUE(game.store().getBoolForKey("show_prologue"));
 }
 
 // The first game: the prologue's opening story leads to the main screen, which starts the tutorial.
