@@ -41,9 +41,8 @@ engine::LabelPtr RecordScene::panelLabel(const std::string& text, int size, engi
     auto label = createWithFont(text, kFont, size);
     label->setAlignment(alignment);
     label->setColor(kBlack);
-    // The width is the panel's, in points: a label drawn scaled wraps at it, not at its unscaled width.
-    const float scale = label->getScaleX() > 0.0f ? label->getScaleX() : 1.0f;
-    label->setWidth(width / scale);
+    // A label's width is its width on screen, whatever its scale.
+    label->setWidth(width);
     return label;
 }
 
