@@ -133,8 +133,10 @@ private:
     void boostUseBtnEvent(int boost);
     // The boost dialog's body: the boost's text filled with the count in stock.
     std::shared_ptr<engine::Label> makeBoostBody(int boost, int count);
-    // The boost dialog that a confirmation was opened from, while it is still the open dialog.
+    // The boost dialog built last, while it is still the open dialog.
     bool boostDialogStillOpen() const;
+    // The dialog whose heart button asked the question being answered, while it is still open.
+    bool askingDialogStillOpen() const;
     void startBoostCountdown();
     // The boost's effect time in minutes, as seconds (the fraction of a second dropped).
     int boostSeconds(int boost) const;
@@ -143,4 +145,6 @@ private:
     // The last boost and share dialogs built, to tell a late answer or report from a current one.
     std::weak_ptr<engine::Widget> boostDialog_;
     std::weak_ptr<engine::Widget> shareDialog_;
+    // The dialog whose heart press left the payload now waiting for an answer.
+    std::weak_ptr<engine::Widget> askingDialog_;
 };

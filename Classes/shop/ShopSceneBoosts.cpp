@@ -195,6 +195,7 @@ void ShopScene::boostHeartBtnEvent(int price, int boost, const std::string& coun
     pendingPrice = price;
     pendingItemNo = boost;
     pendingKey = countKey;
+    askingDialog_ = dialogRoot;
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), "getBoost");
 }
 
@@ -203,22 +204,33 @@ bool ShopScene::boostDialogStillOpen() const {
     return dialog && dialog == dialogRoot && isDialogOpen(dialog.get());
 }
 
+bool ShopScene::askingDialogStillOpen() const {
+    const auto dialog = askingDialog_.lock();
+    return dialog && dialog == dialogRoot && isDialogOpen(dialog.get());
+}
+
 void ShopScene::getBoost(void*) {
+    // An answer uses the question's payload up, whatever comes of it: only a new press asks again.
     const int boost = pendingItemNo;
-    if (!boostDialogStillOpen() || !isBoostItem(boost) || pendingKey != countKeyOf(boost)) {
+    const std::string countKey = pendingKey;
+    const bool asked = askingDialogStillOpen();
+    pendingItemNo = 0;
+    pendingKey.clear();
+    askingDialog_.reset();
+    if (!asked || !isBoostItem(boost) || countKey != countKeyOf(boost)) {
         engine::logInfo("getBoost: no boost dialog waits for this answer; nothing is paid");
+        pendingPrice = 0;
         return;
     }
-    if (!heartsStillCover("boost")) return;
-
-    const int bought = SafeNumber::toInt(static_cast<double>(userDefault->getIntegerForKey(pendingKey, 0)) + 1.0);
-    userDefault->setIntegerForKey(pendingKey, bought);
+    if (!heartsStillCover("boost")) {
+        pendingPrice = 0;
+        return;
+    }
+    const int bought = SafeNumber::toInt(static_cast<double>(userDefault->getIntegerForKey(countKey, 0)) + 1.0);
+    userDefault->setIntegerForKey(countKey, bought);
     userDefault->flush();
     payPendingHearts();
-    // The answer is used up: only a new press of the heart button asks again.
-    pendingItemNo = 0;
     pendingPrice = 0;
-    pendingKey.clear();
 
     const int price = heartPriceOf(section("item").at("boost").at(std::to_string(boost)), boost);
     if (!affordable(price)) lockButton(btnHeart);

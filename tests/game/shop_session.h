@@ -10,13 +10,13 @@
 #include <string>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/label.h"
 #include "platform/scripted_input.h"
 #include "platform/sdk_appc.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
 #include "services/PointManager.h"
-#include "services/SettingsTable.h"
 #include "shop/ShopScene.h"
 #include "support/GameDriver.h"
 #include "support/PlayerSetups.h"
@@ -31,7 +31,10 @@ using testing_support::StoreSetup;
 
 constexpr int kRaidWaitSeconds = 24 * 3600;
 
-inline engine::ValueMap packagedSettings() { return common::SettingsTable::loadPackaged(); }
+// The packaged table, read from the source folder, so that it can be read before the game runs.
+inline engine::ValueMap packagedSettings() {
+    return engine::FileUtils::getValueMapFromFile(std::string(GAME_SOURCE_RESOURCES) + "/settings.plist");
+}
 
 inline const engine::Value& boostSetting(const engine::ValueMap& settings, int boost, const char* key) {
     return settings.at("item").at("boost").at(std::to_string(boost)).at(key);
