@@ -262,6 +262,43 @@ TEST_F(ShopBoosts, TheBalanceIsCheckedAgainWhenTheAnswerComes) {
     EXPECT_EQ(boostsHeld(2), 0);
 }
 
+// ------------------------------------------------------------------ one dialog at a time
+
+TEST_F(ShopBoosts, ABoostDialogReplacesAnyOpenDialogWhateverItsTag) {
+    openWith({false, 100});
+    // A goods dialog under the charges dialog's tag, with a purchase of its own under way.
+    auto goodsDialog = engine::Widget::create();
+    shop()->addChild(goodsDialog, 15, 3005);
+    shop()->dialogRoot = goodsDialog;
+    shop()->isDialogBusy = true;
+    shop()->createNormalDialog("message");
+    // What the boost button does; the message in front would take the tap itself.
+    shop()->createBoostDialog(1);
+    game().frames(10);
+    EXPECT_EQ(goodsDialog->getParent(), nullptr);
+    EXPECT_EQ(childrenWithTag(shop(), 3005), 0u);
+    EXPECT_EQ(childrenWithTag(shop(), 2005), 1u);
+    EXPECT_FALSE(shop()->isDialogBusy);
+    EXPECT_NE(dialogButton("btnHeart"), nullptr) << "the members point at the boost dialog";
+}
+
+TEST_F(ShopBoosts, AHideActsOnlyOnADialogStillOnTheScreen) {
+    openWith({false, 100});
+    tapGood("layoutBoost", 1);
+    game().frames(10);
+    const engine::WidgetPtr dialog = shop()->dialogRoot;
+    ASSERT_NE(dialog, nullptr);
+    dialog->removeFromParent(true);  // gone another way
+    LogCapture log;
+    shop()->hideDialog();
+    game().advance(0.2);
+    EXPECT_EQ(log.countContaining("no longer on the screen"), 1u);
+    EXPECT_EQ(shop()->dialogRoot, nullptr);
+    EXPECT_EQ(shop()->imgDialog, nullptr);
+    shop()->hideDialog();
+    EXPECT_EQ(log.countContaining("no dialog is open"), 1u);
+}
+
 // ------------------------------------------------------------------ using a boost
 
 TEST_F(ShopBoosts, UsingABoostMultipliesTheRateCountsDownAndEndsRestoringEverything) {
