@@ -150,4 +150,28 @@ void BM_OpenShopAndDrawItsFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenShopAndDrawItsFirstFrame)->Unit(benchmark::kMillisecond);
 
+// A later frame of the open shop drawn, for comparison: what the first frame costs beyond it.
+void BM_ShopFrameSoftware(benchmark::State& state) {
+    QuietLog quiet;
+    auto game = gameOnTheMainScreen();
+    if (runningScreen<MainScene>(*game) == nullptr || !openShop(*game)) {
+        state.SkipWithError("the shop never came up");
+        return;
+    }
+    auto target = engine::RenderTexture::create(640, 1136);
+    target->renderRunningScene();
+    double totalMs = 0;
+    for (auto _ : state) {
+        game->frames(1);
+        const auto start = std::chrono::steady_clock::now();
+        target->renderRunningScene();
+        benchmark::DoNotOptimize(target->getPixel(320, 568));
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    report(state, totalMs);
+    target.reset();
+    game.reset();
+}
+BENCHMARK(BM_ShopFrameSoftware)->Unit(benchmark::kMillisecond);
+
 }  // namespace
