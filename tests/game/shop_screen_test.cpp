@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,10 +14,10 @@
 #include "platform/notification_center.h"
 #include "platform/sprite.h"
 #include "platform/sprite_frame.h"
-#include "platform/texture.h"
 #include "services/StoreKeys.h"
 #include "services/TextFormat.h"
 #include "shop_session.h"
+#include "support/GoldenPicture.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -334,39 +332,11 @@ TEST_F(ShopScreen, StrangeValuesForTheGoodsInADownloadedTableDoNotBreakTheShop) 
 
 // ------------------------------------------------------------------ the picture
 
-double meanDifference(const engine::Texture& actual, const engine::Texture& expected) {
-    if (actual.getPixelsWide() != expected.getPixelsWide() || actual.getPixelsHigh() != expected.getPixelsHigh()) {
-        return -1;
-    }
-    double total = 0;
-    for (int y = 0; y < actual.getPixelsHigh(); ++y) {
-        for (int x = 0; x < actual.getPixelsWide(); ++x) {
-            const engine::Color4B a = actual.getPixel(x, y);
-            const engine::Color4B e = expected.getPixel(x, y);
-            total += std::abs(a.r - e.r) + std::abs(a.g - e.g) + std::abs(a.b - e.b) + std::abs(a.a - e.a);
-        }
-    }
-    return total / (4.0 * actual.getPixelsWide() * actual.getPixelsHigh());
-}
-
+// The running scene compared with its golden picture.
 void expectLooksAsGolden(const testing_support::GameDriver& game, const std::string& name) {
-    const std::string golden = std::string(TEST_DATA_DIR) + "/golden/" + name;
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(game.screenshot(golden));
-        GTEST_SKIP() << "rewrote " << golden;
-    }
-    const std::filesystem::path actualPath =
-        std::filesystem::path(GAME_GENERATED_RESOURCES).parent_path() / "test-output" / name;
-    std::filesystem::create_directories(actualPath.parent_path());
-    ASSERT_TRUE(game.screenshot(actualPath.string()));
-    auto expected = engine::Texture::createWithFile(golden);
-    auto actual = engine::Texture::createWithFile(actualPath.string());
-    ASSERT_NE(expected, nullptr) << "no golden " << golden << " (run with UPDATE_GOLDEN=1)";
-    ASSERT_NE(actual, nullptr);
-    const double mean = meanDifference(*actual, *expected);
-    EXPECT_GE(mean, 0.0) << "the picture's size differs from the golden one; actual: " << actualPath;
-    EXPECT_LT(mean, 2.0) << "actual: " << actualPath << ", golden: " << golden;
+    const std::filesystem::path shot = game.dataFolder() / (name + ".png");
+    ASSERT_TRUE(game.screenshot(shot.string()));
+    EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, name));
 }
 
 // A player with hearts, boosts and charges in stock, a class item of each look, and a boost
@@ -396,7 +366,7 @@ TEST_F(ShopScreen, TheTopOfTheShopLooksAsItsGoldenPicture) {
     open(prepareForPicture);
     ASSERT_NE(shop(), nullptr);
     game().advance(1.0);
-    expectLooksAsGolden(game(), "shop_top.png");
+    expectLooksAsGolden(game(), "shop_top");
 }
 
 TEST_F(ShopScreen, TheGoodsAndDefencesLookAsTheirGoldenPicture) {
@@ -406,7 +376,7 @@ TEST_F(ShopScreen, TheGoodsAndDefencesLookAsTheirGoldenPicture) {
     const engine::Vec2 at = scroll->getInnerContainerPosition();
     scroll->setInnerContainerPosition(engine::Vec2(at.x, at.y + 560.0f));
     game().advance(1.0);
-    expectLooksAsGolden(game(), "shop_goods.png");
+    expectLooksAsGolden(game(), "shop_goods");
 }
 
 }  // namespace
