@@ -11,6 +11,8 @@ void notBuiltYet(const char* what) { engine::logInfo("shop: %s is not built yet"
 
 }  // namespace
 
+// The share dialog, once built, is held in shareDialog_: the share boost closes it only while it
+// is still the open dialog.
 void ShopScene::createShareDialog() { notBuiltYet("the share dialog"); }
 
 void ShopScene::createReviewDialog() { notBuiltYet("the review dialog"); }
