@@ -191,6 +191,8 @@ TEST_F(ShopBoosts, EveryPayingButtonTappedTwiceActsOnce) {
     game().advance(0.2);
     EXPECT_EQ(hearts(), 2 * price);
     EXPECT_EQ(boostsHeld(1), 1);
+    EXPECT_TRUE(heart->isEnabled()) << "the balance still covers another";
+    EXPECT_FALSE(lockShown(heart));
     // Two taps on the use button: one boost, one item used.
     engine::Button* use = dialogButton("btnUse");
     ASSERT_TRUE(tapInView(use));
