@@ -2,7 +2,6 @@
 
 #include "collection/ClassScene.h"
 #include "collection/RecordScene.h"
-#include "frame/BareScreen.h"
 #include "frame/GameApp.h"
 #include "frame/ScreenMakers.h"
 #include "platform/log.h"
@@ -10,12 +9,13 @@
 #include "play/MainScene.h"
 #include "play/Prologue.h"
 #include "services/GameManager.h"
+#include "shop/ShopScene.h"
 #include "Zandor/Zandor.h"
 
 void registerScreens() {
     ScreenMakers::add(ScreenId::Main, &MainScene::createScene);
     ScreenMakers::add(ScreenId::Classes, &ClassScene::createScene);
-    ScreenMakers::add(ScreenId::Shop, &BareScreen::createScene);
+    ScreenMakers::add(ScreenId::Shop, &ShopScene::createScene);
     ScreenMakers::add(ScreenId::Records, &RecordScene::createScene);
     ScreenMakers::add(ScreenId::Prologue, &Prologue::createScene);
     ScreenMakers::add(ScreenId::Ending, &Ending::createScene);

@@ -7,6 +7,7 @@
 // Closing the purchase view calls the activity's native "postPurchasePointNotification".
 // Engine thread only.
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -48,6 +49,9 @@ public:
         static void close();
         // Where the counts of the current writable folder are kept.
         static std::string itemFilePath();
+        // Called with the item and its count right after a count set by the game is saved, when
+        // what a process killed at that instant would leave is on disk. None by default.
+        static void setAfterItemSaved(std::function<void(const std::string& item, int count)> hook);
     };
 
     static constexpr const char* kItemFileName = "appc_items.json";

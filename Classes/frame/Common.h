@@ -140,6 +140,15 @@ public:
     void createDialog(int kind, const std::string& text);
     void canNotReleased();
 
+    // --- shop and its goods: dialogs, boost countdown ---
+    // Removes at once every dialog of the screen, under either dialog tag, as a close would (no
+    // member keeps pointing into it, the busy flag is cleared). Dialog builders call it first.
+    void removeDialogsOfScreen();
+    // Whether `root` is a dialog still on this screen and not on its way out.
+    bool isDialogOpen(const engine::Node* root) const;
+    // The timer key of boostItemTimeCount, which stops itself through it.
+    static constexpr const char* kBoostCountdownKey = "boostItemTimeCount";
+
     // --- purchases paid in hearts (the confirmation's yes) ---
     // The confirmed purchase of `good` at pendingPrice may go on: the price is not negative and the
     // balance still covers it; otherwise one log line, the busy flag cleared, false.

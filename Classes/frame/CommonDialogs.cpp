@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/actions.h"
 #include "platform/layout_loader.h"
@@ -194,6 +195,15 @@ void disableButtonsFor(Common& screen, const std::string& actionName) {
     if (!keepsHeart && screen.btnHeart != nullptr) screen.btnHeart->setEnabled(false);
 }
 
+// A dialog that has left the screen by another way is forgotten, never faded again.
+bool dialogRootOnScreen(Common& screen) {
+    if (!screen.dialogRoot) return false;
+    if (screen.dialogRoot->getParent() == &screen) return true;
+    engine::logInfo("hideDialog: the dialog is no longer on the screen");
+    forgetDialog(screen, screen.dialogRoot.get());
+    return false;
+}
+
 }  // namespace
 
 void Common::showDialog() {
@@ -211,11 +221,12 @@ void Common::hideDialog() {
         engine::logInfo("hideDialog: no dialog is open");
         return;
     }
+    if (!dialogRootOnScreen(*this)) return;
     closeDialog(*this, *dialogRoot, nullptr);
 }
 
 void Common::hideDialog(const std::string& text) {
-    if (!dialogRoot) {
+    if (!dialogRootOnScreen(*this)) {
         engine::logInfo("hideDialog: no dialog is open; the message opens at once");
         createNormalDialog(text);
         return;
@@ -336,4 +347,19 @@ void Common::canNotReleased() {
     });
     imgDialog->runAction(shake);
     if (engine::Node* price = imgDialog->getChildByTag(kTagPriceText)) price->setColor(engine::Color3B{255, 0, 0});
+}
+
+// ------------------------------------------------------------------ shop and its goods
+
+void Common::removeDialogsOfScreen() {
+    std::vector<engine::Node*> open;
+    for (const auto& child : getChildren()) {
+        if (child->getTag() == kTagDialog || child->getTag() == kTagChargesDialog) open.push_back(child.get());
+    }
+    for (engine::Node* root : open) removeDialog(*this, root);
+}
+
+bool Common::isDialogOpen(const engine::Node* root) const {
+    if (root == nullptr || root->getParent() != this || isClosing(*root)) return false;
+    return root->getTag() == kTagDialog || root->getTag() == kTagChargesDialog;
 }

@@ -4,6 +4,7 @@
 #include "platform/notification_center.h"
 #include "platform/sdk_appc.h"
 #include "platform/store.h"
+#include "services/SafeNumber.h"
 #include "services/StoreKeys.h"
 
 namespace common {
@@ -12,6 +13,8 @@ namespace {
 engine::KeyValueStore* store() { return engine::KeyValueStore::getInstance(); }
 
 void post(const char* name) { engine::NotificationCenter::getInstance()->postNotification(name); }
+
+int addSaturating(int a, int b) { return SafeNumber::toInt(static_cast<double>(a) + static_cast<double>(b)); }
 
 }  // namespace
 
@@ -27,8 +30,21 @@ int PointManager::getPoint() {
 }
 
 void PointManager::setPoint(int n) {
-    if (isAppCReady()) engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, n);
+    if (isAppCReady()) {
+        engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, n);
+    } else {
+        // Hearts spent before the switch-over are no longer there to be carried over.
+        const int keptApart = store()->getIntegerForKey(kLocalHeartsKey, 0);
+        if (keptApart > n) store()->setIntegerForKey(kLocalHeartsKey, n > 0 ? n : 0);
+    }
     store()->setIntegerForKey(kPointKey, n);
+    store()->flush();
+}
+
+void PointManager::creditLocalHearts(int n) {
+    if (n <= 0) return;
+    store()->setIntegerForKey(kPointKey, addSaturating(store()->getIntegerForKey(kPointKey, 0), n));
+    store()->setIntegerForKey(kLocalHeartsKey, addSaturating(store()->getIntegerForKey(kLocalHeartsKey, 0), n));
     store()->flush();
 }
 
@@ -66,14 +82,25 @@ void PointManager::postPointUpdateNotification() {
     engine::logInfo("AppC:point_update");
 }
 
+void PointManager::switchOver() {
+    const int keptApart = store()->getIntegerForKey(kLocalHeartsKey, 0);
+    if (keptApart > 0) {
+        const int held = engine::AppCCloudPlugin::Purchase::getItemCount(kPointItem);
+        engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, addSaturating(held, keptApart));
+        engine::logInfo("AppC: %d hearts earned before the service was ready join its count", keptApart);
+    }
+    // Set once, the first time the service is ready, and never cleared.
+    store()->setBoolForKey(kAppCReadyKey, true);
+    store()->setIntegerForKey(kLocalHeartsKey, 0);
+    store()->flush();
+}
+
 void PointManager::initNotification(int code, bool ready) {
     if (code != 0) return;
     if (!isAppCReady()) {
-        // Set once, the first time the service is ready, and never cleared.
-        store()->setBoolForKey(kAppCReadyKey, ready);
-        store()->flush();
+        if (!ready) return;
+        switchOver();
     }
-    if (!isAppCReady()) return;
     mirrorServicePoint();
     engine::logInfo("initNotification %d", store()->getIntegerForKey(kPointKey, 0));
     mirrorServiceCharges();

@@ -1,7 +1,9 @@
 #pragma once
 // The hearts wallet: hearts ("point") and the four instant-production charges. Before the AppC
 // service has ever reported ready ("appc" false) the key-value store is the only copy; from then
-// on the service holds the counts and the store mirrors them. Engine thread only.
+// on the service holds the counts and the store mirrors them. Hearts earned before that first
+// report are also kept apart ("point_before_appc"), because the report replaces the local count
+// by the service's: they are added to the service's count at the switch-over. Engine thread only.
 
 #include <string>
 
@@ -14,6 +16,9 @@ public:
     static int getPoint();
     // Callers check the balance before they spend: setPoint(getPoint() - price).
     static void setPoint(int n);
+    // Hearts earned before the service was ready: added to what is held (saturating) and kept
+    // apart until the switch-over. Nothing happens for n of 0 or less.
+    static void creditLocalHearts(int n);
     // Charges of kind 1 to 4.
     static int getItemCount(int kind);
     static void setItemCount(int kind, int n);
@@ -33,11 +38,15 @@ public:
     static constexpr const char* kPointItem = "point";
     static constexpr const char* kPointKey = "point";
     static constexpr const char* kAppCReadyKey = "appc";
+    static constexpr const char* kLocalHeartsKey = "point_before_appc";
     static constexpr const char* kPointUpdate = "point_update";
     static constexpr const char* kChargesUpdate = "updateChargesLabel";
 
 private:
     static bool isAppCReady();
+    // The first ready report: the hearts kept apart join the service's count, then the wallet
+    // switches over.
+    static void switchOver();
     // Copy the service's counts into their mirrors in the store.
     static void mirrorServicePoint();
     static void mirrorServiceCharges();

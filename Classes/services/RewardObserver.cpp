@@ -24,7 +24,7 @@ void RewardObserver::getRewardPoint(int n) {
     }
     auto* store = engine::KeyValueStore::getInstance();
     if (!store->getBoolForKey(PointManager::kAppCReadyKey, false)) {
-        store->setIntegerForKey(PointManager::kPointKey, addClamped(store->getIntegerForKey(PointManager::kPointKey, 0), n));
+        PointManager::creditLocalHearts(n);
     } else {
         const int held = engine::AppCCloudPlugin::Purchase::getItemCount(PointManager::kPointItem);
         engine::AppCCloudPlugin::Purchase::setItemCount(PointManager::kPointItem, addClamped(held, n));

@@ -227,9 +227,10 @@ TEST_F(NativeCallbacks, NativesFromAnotherThreadTakeEffectInTheirOrder) {
     game->frames(1);
     EXPECT_EQ(recorder.posts, (std::vector<std::string>{"point_update", "startShareBoost", "point_update",
                                                         "updateChargesLabel", "point_update"}));
-    // The first reward went to the store before the switch-over, the second to the service.
-    EXPECT_EQ(PointManager::getPoint(), 34);
-    EXPECT_EQ(stored("point"), 34);
+    // The first reward, earned before the switch-over, joins the service's count at it; the second
+    // goes to the service.
+    EXPECT_EQ(PointManager::getPoint(), 37);
+    EXPECT_EQ(stored("point"), 37);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(TabBar, ATabBuildsItsPagesScreenWithoutATransition) {
     ASSERT_TRUE(game->tap("layoutFooter/btnShop"));
     EXPECT_EQ(GameManager::getInstance()->currentScene, 3) << "set before the screen is built";
     game->frames(1);
-    BareScreen* shop = runningScreen<BareScreen>();
+    Common* shop = runningScreen<Common>();
     ASSERT_NE(shop, nullptr);
     EXPECT_NE(shop, classes);
     EXPECT_FALSE(shop->btnShop->isBright());
@@ -155,7 +155,8 @@ TEST_F(TabBar, TwoTabsPressedInOneFrameBuildOneScreen) {
     game->frames(1);
     EXPECT_EQ(log.countContaining("Android!!scale"), barsBefore + 1);
     EXPECT_EQ(GameManager::getInstance()->currentScene, 3);
-    EXPECT_FALSE(runningScreen<BareScreen>()->btnShop->isBright());
+    ASSERT_NE(runningScreen<Common>(), nullptr);
+    EXPECT_FALSE(runningScreen<Common>()->btnShop->isBright());
 }
 
 TEST_F(TabBar, TheCurrentTabAndAClassReleaseChangeNothing) {

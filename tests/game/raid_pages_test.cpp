@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/BareScreen.h"
+#include "support/BareScreen.h"
 #include "platform/director.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"

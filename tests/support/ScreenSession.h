@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/BareScreen.h"
+#include "support/BareScreen.h"
 #include "platform/application.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"

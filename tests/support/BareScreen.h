@@ -1,6 +1,6 @@
 #pragma once
-// A screen of the classes, shop or records page with nothing of its own yet: the screen base's
-// header, tab bar and banner space, so the game can be played across every tab.
+// The screen base alone on any page: its header, tab bar and banner space with nothing of a
+// screen's own, for tests of what every screen shares.
 
 #include "frame/Common.h"
 

@@ -1,4 +1,4 @@
-#include "frame/BareScreen.h"
+#include "support/BareScreen.h"
 
 engine::ScenePtr BareScreen::createScene() { return Common::createSceneWith<BareScreen>("BareScreen"); }
 
