@@ -19,7 +19,7 @@
 #include "services/SafeNumber.h"
 #include "services/StoreKeys.h"
 #include "services/TextFormat.h"
-#include "shop_session.h"
+#include "support/ShopSession.h"
 #include "support/LogCapture.h"
 
 namespace {

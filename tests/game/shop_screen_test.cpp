@@ -16,7 +16,7 @@
 #include "platform/sprite_frame.h"
 #include "services/StoreKeys.h"
 #include "services/TextFormat.h"
-#include "shop_session.h"
+#include "support/ShopSession.h"
 #include "support/GoldenPicture.h"
 #include "support/LogCapture.h"
 
