@@ -6,8 +6,10 @@
 //
 // Files: ShopScene.cpp (construction, heart panel), ShopSceneLabels.cpp (panel labels and
 // counters), ShopSceneButtons.cpp (button states and handlers), ShopSceneBoosts.cpp (the boost
-// dialog, its heart purchase and use, the share boost, the countdowns), ShopSceneLater.cpp (goods
-// whose dialogs are not built yet).
+// dialog, its heart purchase and use, the share boost, the countdowns), ShopSceneDefenses.cpp
+// (defences and the defence limit), ShopSceneClassItems.cpp (class items), ShopSceneDialogParts.cpp
+// (pieces of the purchase dialogs of defences and class items), ShopSceneLater.cpp (goods whose
+// dialogs are not built yet).
 
 #include <memory>
 #include <string>
@@ -75,14 +77,26 @@ public:
     void createReviewDialog();
     void createChargesDialog(int kind);
     void createDeleteDialog(int kind);
-    void createDefenseDialog(int kind);
-    void createItemDialog(int classNumber, int line);
     void updateChargesDialog(void* object);
     void adDelete(void* object);
     void enemyDelete(void* object);
-    void getItem(void* object);
-    void getDefense(void* object);
     void useChargesItem(void* object);
+
+    // --- defences (ShopSceneDefenses.cpp): kind 1 one more defence, kind 2 one more limit place ---
+    void createDefenseDialog(int kind);
+    void setLabelDefenseDialog(int kind);
+    // Observer of "defenseHeart": the defence or limit place confirmed in hearts.
+    void getDefense(void* object);
+    // After a purchase: the open dialog's buttons, prices and texts, and the defence panel.
+    void updateDefenseLabel(int kind);
+
+    // --- class items (ShopSceneClassItems.cpp): one per class, from its level 2 on ---
+    void createItemDialog(int classNumber, int line);
+    void setLabelItemDialog(int classNumber, bool owned, int line);
+    // Observer of "getItem": the class item confirmed in hearts.
+    void getItem(void* object);
+    // Marks the class's button in its line (0 to 2) as owned.
+    void updateItemIcon(int classNumber, int line);
 
     // Non-owning pointers into this screen's tree, set by setupScreen.
     engine::Widget* shopHeadRoot = nullptr;
@@ -142,6 +156,65 @@ private:
     int boostSeconds(int boost) const;
     // Whether `boost` stands for a boost item of the settings (1 or 2).
     static bool isBoostItem(int boost);
+    // Purchase dialogs of defences and class items (ShopSceneDialogParts.cpp).
+    // Replaces any open dialog by a new "Dialog.json", held in the dialog members but not yet added.
+    bool loadPurchaseDialog(const char* what);
+    // The dialog's picture standing on the panel's middle; a black silhouette unless revealed.
+    void addDialogPicture(const std::string& frame, bool revealed);
+    void addDialogTitle(const std::string& text);
+    // A text of the panel, `drop` points below its middle; nothing when the text is empty.
+    void addDialogText(const std::string& text, int tag, int size, float anchorY, float drop, float widthMargin);
+    // The heart price written on the heart button; "-" for a price no balance can pay.
+    void setHeartPriceLabel(int price);
+    // The close button; a close also ends a purchase left under way.
+    void attachDialogClose();
+    // Adds the finished dialog above the screen and fades it in.
+    void showPurchaseDialog();
+    // A heart price as the settings give it; -1 for one that is negative or past the int range.
+    static int heartPriceSetting(const engine::Value& price, const char* good);
+    static bool heartsCover(int price);
+    // Disabled with its lock shown.
+    static void lockPayButton(engine::Button* button);
+
+    // Defences (ShopSceneDefenses.cpp).
+    static bool isDefenseKind(int kind);
+    // "defense_count" (kind 1) or "defense_max" (kind 2): the key a purchase raises by one.
+    static const char* defenseKey(int kind);
+    const engine::Value& defenseEntry(int kind) const;
+    // Whether one more of the kind may be bought now: a defence below the limit, a place below "limit".
+    bool defenseCanGrow(int kind) const;
+    int defenseHeartPrice(int kind) const;
+    // "release" times 10 to the stored count of the kind; saturates at the 64-bit limit.
+    long long defenseCountCost(int kind) const;
+    std::string defenseCostText(int kind);
+    std::string defenseBodyText(int kind) const;
+    engine::Button* defenseCountButton(int kind) const;
+    // Locks what can no longer be used; never unlocks.
+    void lockDefensePayButtons(int kind);
+    void rewriteDefensePanel();
+    void defenseReleaseBtnEvent(int kind);
+    void defenseHeartBtnEvent(int kind);
+    bool defenseDialogAsking() const;
+
+    // Class items (ShopSceneClassItems.cpp).
+    static bool isClassNumber(int classNumber);
+    const engine::Value& classItemEntry(int classNumber) const;
+    // The class name the texts use: its "group", else the name of its level 1.
+    std::string classNameOf(int classNumber) const;
+    std::string classItemEffectText(int classNumber) const;
+    void showBuyableItemView(int classNumber, int line);
+    void showLockedItemView();
+    void itemReleaseBtnEvent(int classNumber, int line);
+    void itemHeartBtnEvent(int price, int classNumber, int line);
+    // The item stored owned and the rate recomputed, in one flush with a count payment made just before.
+    void storeClassItem(int classNumber);
+    // What the player sees once the item is stored and paid: the release effect and the line's button.
+    void showClassItemBought(int classNumber, int line);
+    bool itemDialogAsking() const;
+
+    // The last defence and class item dialogs built.
+    std::weak_ptr<engine::Widget> defenseDialog_;
+    std::weak_ptr<engine::Widget> itemDialog_;
     // The last boost and share dialogs built, to tell a late answer or report from a current one.
     std::weak_ptr<engine::Widget> boostDialog_;
     std::weak_ptr<engine::Widget> shareDialog_;

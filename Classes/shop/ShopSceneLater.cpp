@@ -25,22 +25,10 @@ void ShopScene::createDeleteDialog(int kind) {
     notBuiltYet(kind == 3 ? "the ad removal dialog" : "the enemy removal dialog");
 }
 
-void ShopScene::createDefenseDialog(int kind) {
-    notBuiltYet(kind == 1 ? "the defence dialog" : "the defence limit dialog");
-}
-
-void ShopScene::createItemDialog(int classNumber, int line) {
-    engine::logInfo("shop: the item dialog of class %d (line %d) is not built yet", classNumber, line);
-}
-
 void ShopScene::updateChargesDialog(void*) { notBuiltYet("the charges dialog"); }
 
 void ShopScene::adDelete(void*) { notBuiltYet("ad removal"); }
 
 void ShopScene::enemyDelete(void*) { notBuiltYet("enemy removal"); }
-
-void ShopScene::getItem(void*) { notBuiltYet("the class item purchase"); }
-
-void ShopScene::getDefense(void*) { notBuiltYet("the defence purchase"); }
 
 void ShopScene::useChargesItem(void*) { notBuiltYet("the use of a charge"); }

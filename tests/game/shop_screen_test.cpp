@@ -182,6 +182,7 @@ TEST_F(ShopScreen, EachClassItemButtonLooksAsItsClassStands) {
     LogCapture log;
     ASSERT_TRUE(tapInView(buttonOf(1)));
     ASSERT_TRUE(tapInView(buttonOf(2)));
+    shop()->removeDialogsOfScreen();  // the dialog it opened would take the next tap
     ASSERT_TRUE(tapInView(buttonOf(11)));
     EXPECT_EQ(log.countContaining("class1:0"), 0u) << "a class not owned takes no press";
     EXPECT_EQ(log.countContaining("class2:0"), 1u) << "a locked item still opens its dialog";
