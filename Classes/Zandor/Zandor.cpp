@@ -11,6 +11,7 @@
 #include "platform/http.h"
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
 
 namespace {
@@ -119,7 +120,8 @@ void Zandor::onResponse(const engine::HttpResponse& response, LoadCallback callb
     }
     const std::string& body = response.body;
     engine::logInfo("Zandor:json data\n%s", loggedBody(body).c_str());
-    json answer = json::parse(body, nullptr, /*allow_exceptions=*/false);
+    std::string problem;
+    json answer = engine::JsonReader::parse(body, problem);
     if (answer.is_discarded()) answer = nullptr;
     engine::logInfo("Zandor:parse json\n%s", printedBack(answer, body.size()).c_str());
 
