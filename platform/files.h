@@ -37,6 +37,11 @@ public:
     // False when there was nothing to remove. Absolute paths only: assets are never removed.
     static bool removeFile(const std::string& absolutePath);
 
+    // Moves a damaged file (or whatever stands at its path) to "<path>.corrupt-<Unix time>", with
+    // "-2", "-3"... when that is taken, so a fresh file can start there and no earlier one is
+    // overwritten. The new path, or empty when it could not be moved (`error` says why).
+    static std::string setAside(const std::string& absolutePath, std::string& error);
+
     // XML or binary property lists. A missing or malformed file, a root of the other kind, or
     // nesting deeper than 512 levels gives an empty result and one log line naming the file.
     static ValueMap getValueMapFromFile(const std::string& path);

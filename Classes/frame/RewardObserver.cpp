@@ -19,7 +19,7 @@ void RewardObserver::getRewardPoint(int n) {
     using common::PointManager;
     engine::logInfo("Metaps:getPoint : %d", n);
     auto* store = engine::KeyValueStore::getInstance();
-    if (!store->getBoolForKey(PointManager::kAppCReadyKey, false)) {
+    if (!PointManager::serviceHoldsCounts()) {
         store->setIntegerForKey(PointManager::kPointKey, addClamped(store->getIntegerForKey(PointManager::kPointKey, 0), n));
     } else {
         const int held = engine::AppCCloudPlugin::Purchase::getItemCount(PointManager::kPointItem);

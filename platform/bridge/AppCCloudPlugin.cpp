@@ -80,6 +80,11 @@ void AppCCloudPlugin::Purchase::setItemCount(const char* item, int count) {
     items().setCount(item, count);
 }
 
+bool AppCCloudPlugin::Purchase::hasItemCounts() {
+    CallJournal::record(kService, "hasItemCounts");
+    return items().hasCounts();
+}
+
 void AppCCloudPlugin::Purchase::openPurchaseView() {
     CallJournal::record(kService, "openPurchaseView");
     state().purchaseViewOpen = true;

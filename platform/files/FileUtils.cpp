@@ -2,6 +2,7 @@
 
 #include "platform/files/PropertyList.h"
 #include "platform/log.h"
+#include "platform/system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -294,6 +295,22 @@ bool FileUtils::removeFile(const std::string& absolutePath) {
     if (::unlink(absolutePath.c_str()) == 0) return true;
     if (errno != ENOENT) logError("FileUtils: cannot remove \"%s\": %s", absolutePath.c_str(), std::strerror(errno));
     return false;
+}
+
+std::string FileUtils::setAside(const std::string& absolutePath, std::string& error) {
+    constexpr int kMaxAsideNames = 1000;
+    const std::string base = absolutePath + ".corrupt-" + std::to_string(System::unixTime());
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        std::error_code code;
+        if (fs::exists(fs::symlink_status(aside, code))) continue;
+        fs::rename(absolutePath, aside, code);
+        if (!code) return aside;
+        error = code.message();
+        return {};
+    }
+    error = "no free name to move it to";
+    return {};
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
