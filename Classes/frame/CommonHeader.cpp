@@ -92,8 +92,8 @@ void Common::createNaviBar(int page) {
     }
 
     const engine::Size& size = root->getContentSize();
-    const std::string countText = numberFormat(SafeNumber::storedCount(userDefault->getStringForKey("current_count", "0"), "current_count"),
-                                               setting("common", "unit").asString());
+    const int64_t count = SafeNumber::storedCount(userDefault->getStringForKey("current_count", "0"), "current_count");
+    const std::string countText = numberFormat(count, setting("common", "unit").asString());
     auto countLabel = createWithFont(countText, kFont, kCountLabelSize);
     countLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     countLabel->setPosition(size.width / 2, size.height / 2 + 20);
@@ -153,8 +153,8 @@ void Common::updateNaviBarLabel(float) {
     engine::Node* countLabel = layoutHeader != nullptr ? layoutHeader->getChildByTag(kTagCountLabel) : nullptr;
     engine::Node* rateLabel = layoutHeader != nullptr ? layoutHeader->getChildByTag(kTagRateLabel) : nullptr;
     if (auto* label = dynamic_cast<engine::Label*>(countLabel)) {
-        label->setString(numberFormat(SafeNumber::storedCount(store.getStringForKey("current_count", "0"), "current_count"),
-                                      setting("common", "unit").asString()));
+        const int64_t count = SafeNumber::storedCount(store.getStringForKey("current_count", "0"), "current_count");
+        label->setString(numberFormat(count, setting("common", "unit").asString()));
     }
     if (auto* label = dynamic_cast<engine::Label*>(rateLabel)) {
         label->setString(numberFormatDouble(storedDouble(store, "fecundity"), setting("common", "unit_power").asString()) +

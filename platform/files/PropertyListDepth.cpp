@@ -38,13 +38,16 @@ size_t tagEnd(std::string_view text, size_t at, bool& selfClosing) {
 size_t declarationEnd(std::string_view text, size_t at) {
     const size_t close = text.find('>', at);
     const size_t bracket = text.find('[', at);
-    if (bracket == std::string_view::npos || bracket > close) return close == std::string_view::npos ? close : close + 1;
+    if (bracket == std::string_view::npos || bracket > close) {
+        return close == std::string_view::npos ? close : close + 1;
+    }
     const size_t subsetEnd = text.find(']', bracket);
     return subsetEnd == std::string_view::npos ? subsetEnd : skipPast(text, subsetEnd, ">");
 }
 
 bool isNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
 // ---- binary: the object graph, followed without recursion ----

@@ -164,8 +164,9 @@ void KeyValueStore::flush() {
     if (!database_ || dirty_.empty()) return;
     if (!writeDirty()) {
         // One line while it keeps failing for the same reason; the count of changes held is in the next.
-        logRepeating(kFlushTopic, LogLevel::Error, "store: flushes to %s fail (%s); the changes are kept for the next flush",
-                     path_.c_str(), database_->lastError().c_str());
+        logRepeating(kFlushTopic, LogLevel::Error,
+                     "store: flushes to %s fail (%s); the changes are kept for the next flush", path_.c_str(),
+                     database_->lastError().c_str());
         flushFailing_ = true;
         return;
     }

@@ -275,7 +275,8 @@ StoreDatabase::Attempt StoreDatabase::tryOpen(const std::string& path, std::vect
     return Attempt{std::move(database), {}, false};
 }
 
-std::unique_ptr<StoreDatabase> StoreDatabase::open(const std::string& path, std::vector<Row>& rows, bool& heldElsewhere) {
+std::unique_ptr<StoreDatabase> StoreDatabase::open(const std::string& path, std::vector<Row>& rows,
+                                                   bool& heldElsewhere) {
     heldElsewhere = false;
     Attempt first = tryOpen(path, rows);
     if (first.database) return std::move(first.database);

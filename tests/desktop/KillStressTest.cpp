@@ -151,7 +151,9 @@ protected:
             for (const auto& [key, before] : last_.counts) {
                 const auto found = now.counts.find(key);
                 const double after = found == now.counts.end() ? 0 : found->second;
-                if (after < before) return ::testing::AssertionFailure() << key << " fell from " << before << " to " << after;
+                if (after < before) {
+                    return ::testing::AssertionFailure() << key << " fell from " << before << " to " << after;
+                }
             }
         }
         last_ = now;
