@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -109,14 +110,22 @@ double wallSecondsOf(const DesktopFolder& folder, double gameSeconds) {
     return Seconds(Clock::now() - start).count();
 }
 
+// When the program runs on this machine, in wall seconds from its start: the end of a launch, the
+// main screen, and a stretch of main screen long enough for a raid to come (raids wait three to
+// seven minutes of game time, which a timed run plays as fast as it can).
+struct Timing {
+    double launch = 0;
+    double mainScreen = 0;
+    double raidStretch = 0;
+};
+
 // Most kills land inside a launch (the store opened or made, the first-run values, the launch's
-// own writes), some while the sheets load, the rest on the main screen with the door tapped
-// and raids coming. The loading in between writes little and takes most of the time.
-double killMoment(double where, double when, double launch, double mainScreen) {
-    constexpr double kMainScreenWindow = 0.25;
-    if (where < 0.82) return when * launch * 1.2;
-    if (where < 0.92) return launch + when * (mainScreen - launch);
-    return mainScreen + when * kMainScreenWindow;
+// own writes), some while the sheets load, the rest on the main screen with the door tapped and
+// raids coming. The loading in between writes little and takes most of the time.
+double killMoment(double where, double when, const Timing& timing) {
+    if (where < 0.82) return when * timing.launch * 1.2;
+    if (where < 0.92) return timing.launch + when * (timing.mainScreen - timing.launch);
+    return timing.mainScreen + when * timing.raidStretch;
 }
 
 class KillStress : public ::testing::Test {
@@ -172,12 +181,21 @@ TEST_F(KillStress, AThousandKillsAtRandomMomentsLoseNoFlushedCount) {
     std::uniform_real_distribution<double> shortRun(0.5, 8.0);
     std::uniform_real_distribution<double> longRun(8.0, 3000.0);
 
-    // How long a launch takes on this machine, and how long until the main screen is up, so the
-    // kill moments fall where the writes are whatever the machine's speed.
+    // Measured on this machine, so the kill moments fall where the writes are whatever its speed;
+    // the quickest of a few runs, as other work on the machine only ever slows one down.
     DesktopFolder scratch;
     scratch.pastTheTutorial();
-    const double launch = wallSecondsOf(scratch, 0.5);
-    const double mainScreen = wallSecondsOf(scratch, 4.0);
+    auto quickest = [&](double gameSeconds) {
+        double best = wallSecondsOf(scratch, gameSeconds);
+        for (int i = 0; i < 2; ++i) best = std::min(best, wallSecondsOf(scratch, gameSeconds));
+        return best;
+    };
+    Timing timing;
+    timing.launch = quickest(0.5);
+    timing.mainScreen = quickest(4.0);
+    constexpr double kRaidGameSeconds = 450.0;
+    const double playedPerWallSecond = 300.0 / std::max(quickest(304.0) - timing.mainScreen, 0.01);
+    timing.raidStretch = std::max(0.25, kRaidGameSeconds / playedPerWallSecond);
 
     int kills = 0;
     int completedRuns = 0;
@@ -190,12 +208,12 @@ TEST_F(KillStress, AThousandKillsAtRandomMomentsLoseNoFlushedCount) {
             ASSERT_TRUE(storeHoldsUp("(after the tutorial)"));
             countsGrow_ = true;
         }
-        const double delay = killMoment(unit(random), unit(random), launch, mainScreen);
+        const double delay = killMoment(unit(random), unit(random), timing);
         const double seconds = unit(random) < 0.15 ? shortRun(random) : longRun(random);
         const bool killed = runAndKill(seconds, delay, output);
         kills += killed ? 1 : 0;
         completedRuns += killed ? 0 : 1;
-        mainScreenKills += killed && delay > mainScreen ? 1 : 0;
+        mainScreenKills += killed && delay > timing.mainScreen ? 1 : 0;
         ASSERT_TRUE(storeHoldsUp(output)) << "after kill " << kills << (killed ? "" : " and a completed run");
     }
     const Snapshot end = readStore(folder.store());
@@ -204,9 +222,9 @@ TEST_F(KillStress, AThousandKillsAtRandomMomentsLoseNoFlushedCount) {
     EXPECT_GT(completedRuns, 10);
     EXPECT_GT(mainScreenKills, 40);
     std::printf("%d kills (%d on the main screen), %d completed runs, %.0f taps and %.0f raids kept; "
-                "launch %.3f s, main screen at %.3f s\n",
-                kills, mainScreenKills, completedRuns, end.counts.at("tap_count"), end.counts.at("raid_count"), launch,
-                mainScreen);
+                "launch %.3f s, main screen at %.3f s, %.0f game seconds a second\n",
+                kills, mainScreenKills, completedRuns, end.counts.at("tap_count"), end.counts.at("raid_count"),
+                timing.launch, timing.mainScreen, playedPerWallSecond);
 }
 
 }  // namespace
