@@ -70,7 +70,7 @@ void pointInto(Common& screen, engine::Node* parent, float rotation, engine::Vec
 }
 
 void addToCount(engine::KeyValueStore& store, const char* key, int64_t amount) {
-    const int64_t count = SafeNumber::parseInt64(store.getStringForKey(key, "0"));
+    const int64_t count = SafeNumber::storedCount(store.getStringForKey(key, "0"), key);
     store.setStringForKey(key, SafeNumber::integerText(SafeNumber::addSaturating(count, amount)));
 }
 
