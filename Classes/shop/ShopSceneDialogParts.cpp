@@ -38,16 +38,9 @@ bool ShopScene::loadPurchaseDialog(const char* what) {
                          kDialogLayout);
         return false;
     }
-    positionFillDefference(root.get());
-    root->setTouchEnabled(true);
-    root->setSwallowTouches(true);
-    dialogRoot = root;
-    imgDialog = panel;
+    adoptDialog(root, panel);
     imgLabel = plate;
     btnClose = close;
-    btnYes = nullptr;
-    btnNo = nullptr;
-    btnOk = nullptr;
     btnAction = nullptr;
     btnHeart = engine::findWidgetByName<engine::Button>(panel, "btnHeart");
     return true;
