@@ -355,4 +355,13 @@ TEST_F(ShopCharges, AKillAtAnyStepOfAUseNeverTakesAChargeWithoutTheGain) {
     }
 }
 
+TEST_F(ShopCharges, AKillTheInstantTheCloudTakesTheChargeKeepsTheGain) {
+    openWith(holding(true, 2, 2), [](engine::KeyValueStore& store) { store.setStringForKey("fecundity", "100"); });
+    openCharges(2);
+    ASSERT_TRUE(killWhenTheCloudSaves("upitem02", [this] { useOne(); }));
+    EXPECT_EQ(chargesHeld(2), 1);
+    EXPECT_GE(storedNumber("total_count"), 360000) << "the gain was stored before the charge was taken";
+    EXPECT_GE(storedNumber("current_count"), 361000);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,17 @@ inline void setAt(engine::ValueMap& table, const std::vector<std::string>& keys,
 
 using TableEdit = std::function<void(engine::ValueMap&)>;
 
+// What a process killed now would leave: the store's flushed state and the cloud's counts.
+inline void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.ends_with("-shm")) continue;
+        std::filesystem::copy_file(entry.path(), to / name);
+    }
+}
+
 class ShopGoodsSession : public ShopSession {
 protected:
     void openWith(const Wallet& wallet, testing_support::StoreSetup more = nullptr) {
@@ -81,6 +93,30 @@ protected:
             killAndRestart();
             check(killAfter + 1 == steps.size());
         }
+    }
+
+    // Runs `purchase`; the instant the purchase cloud has saved `item`, the process dies there: the
+    // game starts again over what the store and the cloud held at that instant. False when the
+    // cloud never saved the item.
+    bool killWhenTheCloudSaves(const std::string& item, const std::function<void()>& purchase) {
+        const std::filesystem::path folder = game().dataFolder();
+        const std::filesystem::path snapshot = folder.string() + "-at-save";
+        int saves = 0;
+        engine::AppCCloudPlugin::Stand::setAfterItemSaved([&](const std::string& saved, int) {
+            if (saved != item || saves++ > 0) return;
+            copyFolder(folder, snapshot);
+        });
+        purchase();
+        engine::AppCCloudPlugin::Stand::setAfterItemSaved({});
+        if (saves == 0) return false;
+        game().kill(/*flushFirst=*/false);
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+        copyFolder(snapshot, folder);
+        std::filesystem::remove_all(snapshot);
+        engine::AppCCloudPlugin::reset();
+        game().boot();
+        game().frames(2);
+        return true;
     }
 
     bool confirmationOpen() const { return shop()->getChildByTag(2006) != nullptr; }
