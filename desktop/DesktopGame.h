@@ -1,6 +1,7 @@
 #pragma once
 // The program a player starts: a window scaled to fit the screen, the mouse as one touch, the
 // frame loop at 60 frames a second, Ctrl+Q to quit. Headless, it runs the same frames off-screen.
+// Quitting, the end of a timed run, SIGTERM and SIGINT all end with a last flush of the store.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,12 @@ private:
     void closeWindow();
     // False when the player asked to quit.
     bool handleEvents();
+    // False once the player or a stop signal asked to quit.
+    bool keepRunning();
+    // A clean end: the last flush.
+    void finish();
+    // A message box in the window; headless, the log line already said it.
+    void tellPlayer(const char* message) const;
     void runDueTaps();
     void stepFrame();
     void present();

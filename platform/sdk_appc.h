@@ -27,6 +27,9 @@ public:
         static int getItemCount(const char* item);
         // Saved at once; a null or empty name is one log line and ignored.
         static void setItemCount(const char* item, int count);
+        // False when the service could not read the counts it kept (every item then reads 0),
+        // until a count is set again: the game keeps to the counts it mirrored meanwhile.
+        static bool hasItemCounts();
         static void openPurchaseView();
     };
 

@@ -8,6 +8,7 @@
 #include "platform/http.h"
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
 #include "services/SafeNumber.h"
 #include "services/SettingsTable.h"
@@ -50,7 +51,8 @@ json parseWhole(const std::string& body) {
         engine::logWarning("Zandor: the answer holds a zero byte at %zu of %zu bytes", body.find('\0'), body.size());
         return nullptr;
     }
-    json answer = json::parse(body, nullptr, /*allow_exceptions=*/false);
+    std::string problem;
+    json answer = engine::JsonReader::parse(body, problem);
     // Moved out, never copied: copying walks the nesting, however deep the answer is.
     if (answer.is_discarded()) answer = nullptr;
     return answer;

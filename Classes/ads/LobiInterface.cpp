@@ -17,12 +17,12 @@ void LobiInterface::presentRanking() {
 
 int64_t LobiInterface::fecundityScore() {
     const std::string text = engine::KeyValueStore::getInstance()->getStringForKey("fecundity", "0.0");
-    return common::SafeNumber::toInt64(common::SafeNumber::parseDouble(text) * 10);
+    return common::SafeNumber::toInt64(common::SafeNumber::storedCountReal(text, "fecundity") * 10);
 }
 
 int64_t LobiInterface::doorTapScore() {
     const std::string text = engine::KeyValueStore::getInstance()->getStringForKey("tap_count", "0");
-    return common::SafeNumber::parseInt64(text);
+    return common::SafeNumber::storedCount(text, "tap_count");
 }
 
 void LobiInterface::sendRanking() {

@@ -34,19 +34,9 @@ void showLock(engine::Button& button) {
 }  // namespace
 
 void ClassScene::removeOpenDialog() {
-    bool removed = false;
-    while (engine::Node* open = getChildByTag(kTagDialog)) {
-        removeChild(open, true);
-        removed = true;
-    }
-    if (!removed) return;
-    // No member keeps pointing into the removed dialog, and a purchase it left under way does not
-    // keep the new dialog's buttons dead.
-    dialogRoot.reset();
-    imgDialog = nullptr;
-    imgLabel = nullptr;
-    for (engine::Button** button : {&btnClose, &btnYes, &btnNo, &btnOk, &btnAction, &btnBuy, &btnHeart}) *button = nullptr;
-    isDialogBusy = false;
+    if (getChildByTag(kTagDialog) == nullptr) return;
+    removeDialogsOfScreen();
+    // A purchase the removed dialog left under way must not be answered by the next one.
     heartDialog_.reset();
 }
 

@@ -140,6 +140,9 @@ public:
     void createConfirmDialog(const std::string& text, const std::string& actionName);
     void createDialog(int kind, const std::string& text);
     void canNotReleased();
+    // Makes `root` the screen's open dialog: placed for the window, modal, held in dialogRoot with
+    // its panel; the other dialog members are forgotten until the caller sets its own.
+    void adoptDialog(const engine::WidgetPtr& root, engine::ImageView* panel);
 
     // --- shop and its goods: dialogs, boost countdown ---
     // Removes at once every dialog of the screen, under either dialog tag, as a close would (no

@@ -359,6 +359,20 @@ void Common::canNotReleased() {
 
 // ------------------------------------------------------------------ shop and its goods
 
+void Common::adoptDialog(const engine::WidgetPtr& root, engine::ImageView* panel) {
+    positionFillDefference(root.get());
+    // Nothing below the dialog can be pressed while it is open.
+    root->setTouchEnabled(true);
+    root->setSwallowTouches(true);
+    dialogRoot = root;
+    imgDialog = panel;
+    imgLabel = nullptr;
+    btnClose = nullptr;
+    btnYes = nullptr;
+    btnNo = nullptr;
+    btnOk = nullptr;
+}
+
 void Common::removeDialogsOfScreen() {
     std::vector<engine::Node*> open;
     for (const auto& child : getChildren()) {

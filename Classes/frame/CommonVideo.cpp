@@ -106,17 +106,8 @@ void Common::createMovieDialog(float) {
         restoreMusic(savedBgmId);
         return;
     }
-    positionFillDefference(root.get());
-    // Nothing below the dialog can be pressed while it is open.
-    root->setTouchEnabled(true);
-    root->setSwallowTouches(true);
-    dialogRoot = root;
-    imgDialog = panel;
+    adoptDialog(root, panel);
     btnClose = close;
-    imgLabel = nullptr;
-    btnYes = nullptr;
-    btnNo = nullptr;
-    btnOk = nullptr;
 
     const int giftSeconds = setting("dialog", "movie_gift").asInt();
     const int64_t gift = SafeNumber::toInt64(storedFecundity(*userDefault) * giftSeconds);

@@ -27,7 +27,7 @@ constexpr int kRisingLabelSize = 30;
 constexpr int kClassTab = 2;
 
 int64_t storedCount(engine::KeyValueStore& store, const char* key) {
-    return SafeNumber::parseInt64(store.getStringForKey(key, "0"));
+    return SafeNumber::storedCount(store.getStringForKey(key, "0"), key);
 }
 
 void storeCount(engine::KeyValueStore& store, const char* key, int64_t value) {

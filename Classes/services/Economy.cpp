@@ -103,7 +103,7 @@ bool Economy::takeFromCount(long long amount) {
         engine::logWarning("refused a payment of a negative amount (%lld)", amount);
         return false;
     }
-    const double current = SafeNumber::parseDouble(store_.getStringForKey("current_count", "0"));
+    const double current = SafeNumber::storedCountReal(store_.getStringForKey("current_count", "0"), "current_count");
     const double rest = current - static_cast<double>(amount);
     if (rest < 0) return false;
     store_.setStringForKey("current_count", SafeNumber::sixDecimals(rest));

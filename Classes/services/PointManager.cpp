@@ -24,13 +24,27 @@ std::string PointManager::chargeStoreKey(int kind) { return StoreKeys::indexed("
 
 bool PointManager::isAppCReady() { return store()->getBoolForKey(kAppCReadyKey, false); }
 
+bool PointManager::serviceHoldsCounts() {
+    if (!isAppCReady()) return false;
+    if (!engine::AppCCloudPlugin::Purchase::hasItemCounts()) restoreServiceCounts();
+    return true;
+}
+
+void PointManager::restoreServiceCounts() {
+    engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, store()->getIntegerForKey(kPointKey, 0));
+    for (int kind = 1; kind <= kChargeKinds; ++kind) {
+        engine::AppCCloudPlugin::Purchase::setItemCount(chargeItemName(kind).c_str(),
+                                                        store()->getIntegerForKey(chargeStoreKey(kind), 0));
+    }
+}
+
 int PointManager::getPoint() {
-    if (isAppCReady()) return engine::AppCCloudPlugin::Purchase::getItemCount(kPointItem);
+    if (serviceHoldsCounts()) return engine::AppCCloudPlugin::Purchase::getItemCount(kPointItem);
     return store()->getIntegerForKey(kPointKey, 0);
 }
 
 void PointManager::setPoint(int n) {
-    if (isAppCReady()) {
+    if (serviceHoldsCounts()) {
         engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, n);
     } else {
         // Hearts spent before the switch-over are no longer there to be carried over.
@@ -49,12 +63,12 @@ void PointManager::creditLocalHearts(int n) {
 }
 
 int PointManager::getItemCount(int kind) {
-    if (isAppCReady()) return engine::AppCCloudPlugin::Purchase::getItemCount(chargeItemName(kind).c_str());
+    if (serviceHoldsCounts()) return engine::AppCCloudPlugin::Purchase::getItemCount(chargeItemName(kind).c_str());
     return store()->getIntegerForKey(chargeStoreKey(kind), 0);
 }
 
 void PointManager::setItemCount(int kind, int n) {
-    if (isAppCReady()) engine::AppCCloudPlugin::Purchase::setItemCount(chargeItemName(kind).c_str(), n);
+    if (serviceHoldsCounts()) engine::AppCCloudPlugin::Purchase::setItemCount(chargeItemName(kind).c_str(), n);
     store()->setIntegerForKey(chargeStoreKey(kind), n);
     store()->flush();
 }
@@ -73,7 +87,7 @@ void PointManager::mirrorServiceCharges() {
 }
 
 void PointManager::postPointUpdateNotification() {
-    if (isAppCReady()) {
+    if (serviceHoldsCounts()) {
         mirrorServicePoint();
         post(kPointUpdate);
         mirrorServiceCharges();
@@ -101,6 +115,7 @@ void PointManager::initNotification(int code, bool ready) {
         if (!ready) return;
         switchOver();
     }
+    if (!serviceHoldsCounts()) return;
     mirrorServicePoint();
     engine::logInfo("initNotification %d", store()->getIntegerForKey(kPointKey, 0));
     mirrorServiceCharges();

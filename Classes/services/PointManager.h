@@ -31,6 +31,11 @@ public:
     static void initNotification(int code, bool ready);
     static void purchaseBuilderBack();
 
+    // Whether the service holds the counts (it has reported ready once). A service that could
+    // not read the counts it kept is given the mirrored ones back first, so hearts never read
+    // as zero and the mirror is never overwritten with zeros.
+    static bool serviceHoldsCounts();
+
     // Names of the service's items and of their mirrors in the store.
     static std::string chargeItemName(int kind);  // "upitem%02d"
     static std::string chargeStoreKey(int kind);  // "charges%02d_count"
@@ -47,6 +52,7 @@ private:
     // The first ready report: the hearts kept apart join the service's count, then the wallet
     // switches over.
     static void switchOver();
+    static void restoreServiceCounts();
     // Copy the service's counts into their mirrors in the store.
     static void mirrorServicePoint();
     static void mirrorServiceCharges();

@@ -23,7 +23,7 @@ void RewardObserver::getRewardPoint(int n) {
         return;
     }
     auto* store = engine::KeyValueStore::getInstance();
-    if (!store->getBoolForKey(PointManager::kAppCReadyKey, false)) {
+    if (!PointManager::serviceHoldsCounts()) {
         PointManager::creditLocalHearts(n);
     } else {
         const int held = engine::AppCCloudPlugin::Purchase::getItemCount(PointManager::kPointItem);

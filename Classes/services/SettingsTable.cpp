@@ -16,6 +16,7 @@ using engine::ValueMap;
 // Sections read only through look-ups, and keys that only optional readers use.
 const std::set<std::string> kFreeSections = {"scenario", "prologue", "ending", "balloon"};
 const std::set<std::string> kOptionalKeys = {"unlock", "group"};
+constexpr const char* kRefusalTopic = "settings refused";
 
 bool isNumeric(const Value& v) {
     return v.getType() == Value::Type::Integer || v.getType() == Value::Type::Real || v.getType() == Value::Type::Bool;
@@ -68,18 +69,27 @@ ValueMap SettingsTable::loadPackaged() { return engine::FileUtils::getValueMapFr
 ValueMap SettingsTable::load() {
     const std::string serverPath = engine::FileUtils::getWritablePath() + kServerName;
     ValueMap packaged = loadPackaged();
-    if (!engine::FileUtils::isFileExist(serverPath)) return packaged;
-    ValueMap server = engine::FileUtils::getValueMapFromFile(serverPath);
+    if (!engine::FileUtils::isFileExist(serverPath)) {
+        engine::Log::forgetRepeats(kRefusalTopic);
+        return packaged;
+    }
+    // The table is read at every screen built: a refusal is told once, not at every reload.
+    std::string problem;
+    ValueMap server = engine::FileUtils::getValueMapFromFile(serverPath, problem);
     if (server.empty()) {
-        engine::logWarning("%s does not parse; the packaged settings are used", kServerName);
+        engine::logRepeating(kRefusalTopic, engine::LogLevel::Warning,
+                             "%s does not parse (%s); the packaged settings are used", kServerName,
+                             problem.empty() ? "no entries" : problem.c_str());
         return packaged;
     }
     const std::string mismatch = findMismatch(packaged, server);
     if (!mismatch.empty()) {
-        engine::logWarning("%s does not fit the game at %s; the packaged settings are used", kServerName,
-                           mismatch.c_str());
+        engine::logRepeating(kRefusalTopic, engine::LogLevel::Warning,
+                             "%s does not fit the game at %s; the packaged settings are used", kServerName,
+                             mismatch.c_str());
         return packaged;
     }
+    engine::Log::forgetRepeats(kRefusalTopic);
     return server;
 }
 

@@ -106,16 +106,9 @@ void ShopScene::createBoostDialog(int boost) {
         engine::logError("boost dialog: %s cannot be loaded or lacks imgDialog, imgLabel or btnClose", kDialogLayout);
         return;
     }
-    positionFillDefference(root.get());
-    root->setTouchEnabled(true);
-    root->setSwallowTouches(true);
-    dialogRoot = root;
-    imgDialog = panel;
+    adoptDialog(root, panel);
     imgLabel = plate;
     btnClose = close;
-    btnYes = nullptr;
-    btnNo = nullptr;
-    btnOk = nullptr;
     boostDialog_ = root;
 
     setLabelBoostDialog(boost);

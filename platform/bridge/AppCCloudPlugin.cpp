@@ -85,6 +85,11 @@ void AppCCloudPlugin::Purchase::setItemCount(const char* item, int count) {
     if (auto hook = state().afterItemSaved) hook(item, count);
 }
 
+bool AppCCloudPlugin::Purchase::hasItemCounts() {
+    CallJournal::record(kService, "hasItemCounts");
+    return items().hasCounts();
+}
+
 void AppCCloudPlugin::Purchase::openPurchaseView() {
     CallJournal::record(kService, "openPurchaseView");
     state().purchaseViewOpen = true;

@@ -4,10 +4,15 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "services/NumberFormat.h"
 #include "services/SafeNumber.h"
 #include "services/TextFormat.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -63,6 +68,52 @@ TEST(SafeNumber, ConversionsNeverOverflow) {
     EXPECT_EQ(SafeNumber::addSaturating(LLONG_MAX, 5), LLONG_MAX);
     EXPECT_EQ(SafeNumber::multiplySaturating(LLONG_MAX / 2, 3), LLONG_MAX);
     EXPECT_EQ(SafeNumber::sixDecimals(12.5), "12.500000");
+}
+
+TEST(SafeNumber, StoredCountsAreKeptToTheirRangeAndWhatLiesOutsideIsOneLine) {
+    const double kMaxDouble = std::numeric_limits<double>::max();
+    const struct {
+        const char* text;
+        int64_t asInteger;
+        double asReal;
+        bool logged;
+    } cases[] = {
+        {"1234.560000", 1234, 1234.56, false},
+        {"0", 0, 0.0, false},
+        {"9007199254740993", 9007199254740993LL, 9007199254740992.0, false},  // digits read exactly
+        {"9223372036854775807", LLONG_MAX, 9223372036854775807.0, false},
+        {"99999999999999999999999", LLONG_MAX, 1e23, false},  // saturates, as it always did
+        {"1e308", LLONG_MAX, 1e308, false},
+        {"1e-400", 0, 0.0, false},
+        {"-1e308", 0, 0.0, true},
+        {"-5", 0, 0.0, true},
+        {"-0.5", 0, 0.0, true},
+        {"abc", 0, 0.0, true},
+        {"12abc", 0, 0.0, true},
+        {"", 0, 0.0, true},
+        {"nan", 0, 0.0, true},
+        {"inf", LLONG_MAX, kMaxDouble, true},
+        {"1e400", LLONG_MAX, kMaxDouble, true},
+    };
+    std::vector<std::string> lines;
+    engine::Log::setSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        engine::Log::forgetAllRepeats();
+        lines.clear();
+        EXPECT_EQ(SafeNumber::storedCount(c.text, "current_count"), c.asInteger);
+        EXPECT_EQ(SafeNumber::storedCountReal(c.text, "total_count"), c.asReal);
+        ASSERT_EQ(lines.size(), c.logged ? 2u : 0u);
+        if (c.logged) {
+            EXPECT_NE(lines[0].find("\"current_count\""), std::string::npos) << lines[0];
+        }
+    }
+    // Read again and again, as the header does twenty times a second, it is said once.
+    lines.clear();
+    for (int i = 0; i < 100; ++i) SafeNumber::storedCountReal("-1e308", "fecundity");
+    EXPECT_EQ(lines.size(), 1u);
+    engine::Log::setSink({});
+    engine::Log::forgetAllRepeats();
 }
 
 TEST(TextFormat, FillsMatchingConversionsWhateverTheirLengthModifier) {

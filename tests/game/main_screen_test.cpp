@@ -363,6 +363,31 @@ TEST_F(MainScreenTest, CountsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(text("tap_count"), max);
 }
 
+TEST_F(MainScreenTest, CountsThatAreNoNumberOrBelowZeroReadAsNoneWithOneLineEach) {
+    setTutorial(true, 0);
+    const char* const keys[] = {"current_count", "total_count", "highest_count", "tap_count", "tap_fecundity_count"};
+    for (const char* stored : {"-1e308", "-9223372036854775808", "-5", "abc", "", "nan", "-inf"}) {
+        SCOPED_TRACE(std::string("stored \"") + stored + "\"");
+        for (const char* key : keys) store().setStringForKey(key, stored);
+        store().setStringForKey("fecundity", "1.000000");
+        store().flush();
+        LogCapture log;
+        ASSERT_TRUE(tapDoor());
+        game().advance(1.0);
+        for (const char* key : keys) {
+            const std::string now = text(key);
+            EXPECT_FALSE(now.starts_with("-")) << key << " holds " << now;
+            EXPECT_LT(common::SafeNumber::parseDouble(now), 1000.0) << key << " holds " << now;
+            EXPECT_NE(log.text().find(std::string("\"") + key + "\" holds"), std::string::npos) << key << "\n"
+                                                                                                << log.text();
+        }
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), std::size(keys)) << "one line a key\n" << log.text();
+        auto* count = dynamic_cast<engine::Label*>(game().findByTag(Common::kTagCountLabel));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->getString().find('-'), std::string::npos) << count->getString();
+    }
+}
+
 TEST_F(MainScreenTest, TheAmountRisesOverTheDoorAndIsGoneAfterThreeSeconds) {
     setTutorial(true, 0);
     store().setIntegerForKey("fecundity_level", 4);

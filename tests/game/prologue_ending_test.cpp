@@ -247,9 +247,12 @@ TEST_F(FirstGame, ACancelledTouchOnlyReachesTheStoryPlayersHandlerAndTurnsNoPage
     ASSERT_TRUE(waitTyped(game, prologue()));
     const std::string page = PageView<Prologue>{prologue()}.text();
     LogCapture log;
+    // The handlers say what they heard at the debug level.
+    engine::Log::setMinimumLevel(engine::LogLevel::Debug);
     auto* touches = engine::TouchDispatcher::getInstance();
     touches->touchBegan(3, engine::Vec2(320, 568));
     touches->touchCancelled(3, engine::Vec2(320, 568));
+    engine::Log::setMinimumLevel(engine::LogLevel::Info);
     EXPECT_NE(log.text().find("prologue touch began"), std::string::npos) << log.text();
     EXPECT_NE(log.text().find("scenario touch cancelled"), std::string::npos) << log.text();
     game.advance(1);

@@ -265,7 +265,7 @@ TEST_F(RaidPagesTest, OneAttackTakesTheWholePartAndRecordsTheShare) {
         {"1000", "900.000000", "110.000001", "150.000001"},
         {"5", "5.000000", "10.500000", "50.500000"},   // half a creature: nothing paid, all recorded
         {"0", "0.000000", "10.000000", "50.000000"},
-        {"-50", "-50.000000", "10.000000", "50.000000"},  // a count below zero loses nothing more
+        {"-50", "0.000000", "10.000000", "50.000000"},  // a count below zero reads as none and loses nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);

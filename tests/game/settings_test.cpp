@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "services/SettingsTable.h"
 #include "services/TextFormat.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ protected:
         folder_ = std::filesystem::temp_directory_path() /
                   ("settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(folder_);
+        engine::Log::forgetAllRepeats();
         FileUtils::setAssetSearchPaths({GAME_SOURCE_RESOURCES});
         FileUtils::setWritablePath(folder_.string());
         engine::Log::setSink([this](engine::LogLevel level, const std::string& line) {
@@ -96,6 +98,46 @@ TEST_F(SettingsTableTest, ADownloadedTableThatDoesNotFitIsIgnored) {
     ASSERT_TRUE(FileUtils::writeStringToFile("<plist><dict><key>x</key>", serverPath()));
     EXPECT_EQ(SettingsTable::load(), packaged) << "a file that does not parse";
     EXPECT_FALSE(warnings_.empty());
+}
+
+TEST_F(SettingsTableTest, ARefusedTableIsToldOnceUntilItChangesOrAMinuteHasPassed) {
+    engine::System::useVirtualClock(1800000000.0);
+    ValueMap unfit = SettingsTable::loadPackaged();
+    unfit.erase("adFrequency");
+    ASSERT_TRUE(FileUtils::writeValueMapToFile(unfit, serverPath()));
+    for (int reload = 0; reload < 14; ++reload) {  // a minute of screens built
+        EXPECT_EQ(SettingsTable::load(), SettingsTable::loadPackaged());
+        engine::System::advanceClock(4.0);
+    }
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("adFrequency (missing)"), std::string::npos) << warnings_[0];
+
+    engine::System::advanceClock(5.0);
+    SettingsTable::load();
+    ASSERT_EQ(warnings_.size(), 2u) << "said again after a quiet minute";
+    EXPECT_NE(warnings_[1].find("13 repeats held back"), std::string::npos) << warnings_[1];
+
+    ASSERT_TRUE(FileUtils::writeStringToFile("<plist><dict><key>x</key>", serverPath()));
+    SettingsTable::load();
+    SettingsTable::load();
+    ASSERT_EQ(warnings_.size(), 3u) << "another fault is told at once, and once";
+    EXPECT_NE(warnings_[2].find(serverPath()), std::string::npos) << warnings_[2];
+    engine::Log::forgetAllRepeats();
+    engine::System::reset();
+}
+
+TEST_F(SettingsTableTest, ADownloadedTableNestedTensOfThousandsDeepIsOneLineAndThePackagedTableIsUsed) {
+    std::string body;
+    for (int i = 0; i < 64000; ++i) body += "<array>";  // about 450 KB
+    for (int i = 0; i < 64000; ++i) body += "</array>";
+    ASSERT_TRUE(FileUtils::writeStringToFile("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>common</key>" +
+                                                 body + "</dict></plist>",
+                                             serverPath()));
+    EXPECT_EQ(SettingsTable::load(), SettingsTable::loadPackaged());
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find(serverPath()), std::string::npos) << warnings_[0];
+    EXPECT_NE(warnings_[0].find("deeper than 512 levels"), std::string::npos) << warnings_[0];
+    engine::Log::forgetAllRepeats();
 }
 
 TEST_F(SettingsTableTest, StoryTextsMayDifferFreely) {

@@ -55,7 +55,12 @@ void GameDriver::boot() {
     config.utcOffsetSeconds = options_.utcOffsetSeconds;
     config.randomSeed = options_.randomSeed;
     config.audioOutput = false;
-    engine::Runtime::start(config);
+    lastStart_ = engine::Runtime::start(config);
+    if (lastStart_ != engine::RuntimeStart::Started) {
+        // The process would end here, having written nothing.
+        engine::Runtime::shutdown();
+        return;
+    }
     inBackground_ = false;
     if (options_.frameSize) {
         engine::Director::getInstance()->installView(std::make_unique<engine::View>("Test Device", *options_.frameSize));
