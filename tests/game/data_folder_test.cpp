@@ -15,7 +15,7 @@
 
 #include "platform/runtime.h"
 #include "platform/store.h"
-#include "store/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/GameDriver.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 
-#include "store/LogCapture.h"
+#include "support/LogCapture.h"
 #include "store/TempFolder.h"
 
 #include <gtest/gtest.h>
