@@ -159,8 +159,8 @@ private:
     std::weak_ptr<engine::Widget> askingDialog_;
 
     // Share and review (ShopSceneShare.cpp).
-    // Loads a dialog layout hung from the top of the window and takes its panel; null when either is
-    // missing. The goods dialogs' pictures are loaded with it.
+    // Loads a dialog layout and finds its panel; null when either is missing. The goods dialogs'
+    // pictures are loaded with it.
     engine::WidgetPtr loadGoodsDialog(const char* file, engine::ImageView*& panel);
     void drawShareInterstitial();
     void reviewBtnEvent(engine::Button& review, const engine::Widget* own);

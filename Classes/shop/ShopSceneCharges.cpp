@@ -43,11 +43,12 @@ constexpr float kLabelRefreshDelay = 0.1f;
 constexpr const char* kLabelRefreshKey = "chargesUsedRefresh";
 const engine::Color3B kSpentGrey{166, 166, 166};
 
-// The sum stays a finite number: a stored count past the double range reads as its largest value.
+// A sum or product past the double range stays at its largest value.
 double keptFinite(double value) { return std::isinf(value) ? std::copysign(DBL_MAX, value) : value; }
 
+// Zero or more and finite, floored: the fraction of a stored count is dropped on reading.
 double storedCount(const engine::KeyValueStore& store, const char* key) {
-    return keptFinite(std::floor(SafeNumber::parseDouble(store.getStringForKey(key, ""))));
+    return std::floor(SafeNumber::storedCountReal(store.getStringForKey(key, "0"), key));
 }
 
 void greyOut(engine::Button& use) {
@@ -67,12 +68,9 @@ int ShopScene::chargeSeconds(int kind) const {
 }
 
 double ShopScene::chargeGain(int kind) const {
-    const double rate = SafeNumber::parseDouble(userDefault->getStringForKey("fecundity", "0"));
-    const double gain = keptFinite(rate * static_cast<double>(chargeSeconds(kind)));
-    // A rate of 0 gains 0 and still uses a charge; only a rate below 0 (a damaged store) is told.
-    if (gain >= 0.0) return gain;
-    engine::logWarning("charges %d: the stored rate gives a gain below 0; read as 0", kind);
-    return 0.0;
+    // A rate of 0 gains 0 and still uses a charge; a damaged rate reads as 0 or the largest double.
+    const double rate = SafeNumber::storedCountReal(userDefault->getStringForKey("fecundity", "0"), "fecundity");
+    return keptFinite(rate * static_cast<double>(chargeSeconds(kind)));
 }
 
 std::string ShopScene::chargesBodyText(int kind) {
@@ -109,8 +107,7 @@ void ShopScene::createChargesDialog(int kind) {
         return;
     }
     chargesDialogNo = kind;
-    dialogRoot = root;
-    imgDialog = panel;
+    adoptDialog(root, panel);
     imgLabel = plate;
     btnAction = use;
     btnBuy = buy;

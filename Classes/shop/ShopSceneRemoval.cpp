@@ -100,8 +100,7 @@ void ShopScene::createDeleteDialog(int kind) {
         engine::logError("removal dialog: %s lacks imgLabel, btnHeart or btnClose; no dialog", kRemovalLayout);
         return;
     }
-    dialogRoot = root;
-    imgDialog = panel;
+    adoptDialog(root, panel);
     imgLabel = plate;
     btnHeart = heart;
     btnClose = close;

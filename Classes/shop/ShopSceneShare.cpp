@@ -50,9 +50,6 @@ engine::WidgetPtr ShopScene::loadGoodsDialog(const char* file, engine::ImageView
     }
     auto* frames = engine::SpriteFrameCache::getInstance();
     if (!frames->isSpriteFramesWithFileLoaded(kGoodsDialogSheet)) frames->addSpriteFramesWithFile(kGoodsDialogSheet);
-    positionFillDefference(root.get());
-    root->setTouchEnabled(true);
-    root->setSwallowTouches(true);
     return root;
 }
 
@@ -72,9 +69,7 @@ void ShopScene::createShareDialog() {
         engine::logError("share dialog: DialogShare.json lacks btnTwitter, btnFacebook or btnClose; no dialog");
         return;
     }
-    dialogRoot = root;
-    imgDialog = panel;
-    imgLabel = nullptr;
+    adoptDialog(root, panel);
     btnClose = close;
     btnTwitter = twitter;
     btnFacebook = facebook;
@@ -127,9 +122,7 @@ void ShopScene::createReviewDialog() {
         engine::logError("review dialog: DialogReview.json lacks btnReview or btnClose; no dialog");
         return;
     }
-    dialogRoot = root;
-    imgDialog = panel;
-    imgLabel = nullptr;
+    adoptDialog(root, panel);
     btnClose = close;
 
     engine::Widget* own = root.get();
