@@ -6,10 +6,11 @@
 //
 // Files: ShopScene.cpp (construction, heart panel), ShopSceneLabels.cpp (panel labels and
 // counters), ShopSceneButtons.cpp (button states and handlers), ShopSceneBoosts.cpp (the boost
-// dialog, its heart purchase and use, the share boost, the countdowns), ShopSceneDefenses.cpp
-// (defences and the defence limit), ShopSceneClassItems.cpp (class items), ShopSceneDialogParts.cpp
-// (pieces of the purchase dialogs of defences and class items), ShopSceneLater.cpp (goods whose
-// dialogs are not built yet).
+// dialog, its heart purchase and use, the share boost, the countdowns), ShopSceneShare.cpp (the
+// share and review dialogs, the review reward), ShopSceneCharges.cpp (the charges dialog and the
+// use of a charge), ShopSceneRemoval.cpp (ad and enemy removal), ShopSceneDefenses.cpp (defences
+// and the defence limit), ShopSceneClassItems.cpp (class items), ShopSceneDialogParts.cpp (pieces
+// of the purchase dialogs of defences and class items).
 
 #include <memory>
 #include <string>
@@ -72,15 +73,19 @@ public:
     void startShareBoost(void* object);
     void updateBoostLabel(void* object);
 
-    // --- goods whose dialogs come later (ShopSceneLater.cpp): one log line each ---
+    // --- share and review (ShopSceneShare.cpp) ---
     void createShareDialog();
     void createReviewDialog();
+
+    // --- instant-production charges (ShopSceneCharges.cpp) ---
     void createChargesDialog(int kind);
-    void createDeleteDialog(int kind);
     void updateChargesDialog(void* object);
+    void useChargesItem(void* object);
+
+    // --- ad and enemy removal (ShopSceneRemoval.cpp) ---
+    void createDeleteDialog(int kind);
     void adDelete(void* object);
     void enemyDelete(void* object);
-    void useChargesItem(void* object);
 
     // --- defences (ShopSceneDefenses.cpp): kind 1 one more defence, kind 2 one more limit place ---
     void createDefenseDialog(int kind);
@@ -129,6 +134,8 @@ private:
     void setGoodLabels(engine::Node* layout, const char* group, int index, float countDrop, int count);
     void setRemovalNames();
     void setDefenseLabels();
+    // The boost items' names and counts, written again without touching a running countdown.
+    void rewriteBoostCounts();
     // "所持数：%d" with the count.
     static std::string ownedCountText(int count);
 
@@ -220,4 +227,38 @@ private:
     std::weak_ptr<engine::Widget> shareDialog_;
     // The dialog whose heart press left the payload now waiting for an answer.
     std::weak_ptr<engine::Widget> askingDialog_;
+
+    // Share and review (ShopSceneShare.cpp).
+    // Loads a dialog layout and finds its panel; null when either is missing. The goods dialogs'
+    // pictures are loaded with it.
+    engine::WidgetPtr loadGoodsDialog(const char* file, engine::ImageView*& panel);
+    void drawShareInterstitial();
+    void reviewBtnEvent(engine::Button& review, const engine::Widget* own);
+    void giveReviewReward();
+
+    // Charges (ShopSceneCharges.cpp).
+    static bool isChargeKind(int kind);
+    void chargesUseBtnEvent(int kind, engine::Button& use, const engine::WidgetPtr& own);
+    void chargesBuyBtnEvent(engine::Button& buy, const engine::Widget* own);
+    // The dialog's body: the charge's seconds, minutes, gain at the present rate and count held.
+    std::string chargesBodyText(int kind);
+    // Seconds of production one charge grants; 0 for a value below 0.
+    int chargeSeconds(int kind) const;
+    // The count one charge adds at the stored rate: 0 or more, finite.
+    double chargeGain(int kind) const;
+    void addToCounts(double gain);
+    // The charges dialog built last, while it is open.
+    engine::WidgetPtr openChargesDialog() const;
+    std::weak_ptr<engine::Widget> chargesDialog_;
+
+    // Removal (ShopSceneRemoval.cpp).
+    void deleteHeartBtnEvent(int price, int kind);
+    // The answer is for the removal dialog's question of `kind`, still open; uses the payload up.
+    bool takeRemovalAnswer(int kind);
+    void markRemovalBought(const char* buttonName, const char* storeKey, int kind);
+    // Ends the raid of this screen for good: no pending step acts, music and badge as without raid.
+    void stopRaidForGood(bool raidWasUnderWay);
+    // The tab bar slides straight down onto the bottom edge, into the banner's space.
+    void slideFooterDown();
+    std::weak_ptr<engine::Widget> removalDialog_;
 };

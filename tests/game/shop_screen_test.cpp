@@ -75,11 +75,14 @@ TEST_F(ShopScreen, TheGoodsShowWhatTheStoreAndTheSettingsSay) {
     EXPECT_TRUE(enemyRemoval->getChildByName("imgSoldOut")->isVisible());
     EXPECT_TRUE(adRemoval->isEnabled());
     EXPECT_FALSE(adRemoval->getChildByName("imgSoldOut")->isVisible());
-    LogCapture log;
     tapGood("layoutBoost", 3);
+    game().frames(2);
+    EXPECT_EQ(shop()->getChildByTag(2005), nullptr) << "the sold-out removal opens nothing";
     tapGood("layoutBoost", 4);
-    EXPECT_EQ(log.countContaining("the enemy removal dialog is not built yet"), 0u);
-    EXPECT_EQ(log.countContaining("the ad removal dialog is not built yet"), 1u);
+    game().frames(2);
+    ASSERT_NE(shop()->getChildByTag(2005), nullptr);
+    EXPECT_EQ(labelText(shop()->imgLabel, 2006), settings.at("item").at("ad_delete").at("name").asString());
+    shop()->removeDialogsOfScreen();
     engine::Button* limit = engine::findWidgetByName<engine::Button>(defense, "btnDefenseLimit");
     EXPECT_TRUE(limit->isEnabled()) << "6 of 10: more can be bought";
     EXPECT_EQ(defense->getChildByName(ShopScene::kMaxMarkName), nullptr);
