@@ -102,6 +102,12 @@ private:
 
     void loadFont();
     void relayout();
+    // The laid-out text as one picture, white on transparent, made at its first draw.
+    const TexturePtr& picture();
+    TexturePtr composeGlyphs(Rect& quad) const;
+    // The picture in `color`, made again only when the colour changes.
+    const TexturePtr& tintedPicture(const Color3B& color);
+    void drawPicture(Renderer& renderer, const DrawState& drawn);
     Lines measureLines(float fontLineHeight, float minLastLineHeight,
                        const std::function<float(const std::u32string&)>& measure) const;
     void layoutBitmap();
@@ -122,8 +128,10 @@ private:
     std::shared_ptr<BitmapFont> bitmapFont_;
     std::vector<Glyph> glyphs_;
     std::shared_ptr<TrueTypeFont> trueTypeFont_;
-    TexturePtr rendered_;  // TrueType text, white on transparent
+    TexturePtr rendered_;  // the whole text, white on transparent: TrueType at layout, bitmap glyphs when first drawn
     Rect renderedQuad_;
+    TexturePtr tinted_;  // rendered_ in tintedColor_ (rendered_ itself for white)
+    Color3B tintedColor_;
 };
 using LabelPtr = std::shared_ptr<Label>;
 

@@ -34,6 +34,8 @@ public:
     const std::string& getPath() const { return path_; }
     // Pixel at (x, y) from the top-left; transparent black outside.
     Color4B getPixel(int x, int y) const;
+    // Whether every pixel of the rectangle (clipped to the picture) has full alpha.
+    bool isOpaqueIn(int x, int y, int width, int height) const;
     bool saveToFile(const std::string& fullPath) const;
 
     // For drawing backends: the pixels (never changed after creation) and an id unique in the process.

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/director.h"
 #include "platform/files.h"
@@ -18,7 +19,8 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
         logError("RenderTexture: bad size %dx%d", width, height);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // The software renderer's own layout: its blitters are fastest from and into it.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SdlRenderer::kTextureFormat);
     if (surface == nullptr) {
         logError("RenderTexture: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
         return nullptr;
@@ -58,7 +60,7 @@ void RenderTexture::visit(Node& node) {
     node.visit(*renderer_, state);
 }
 
-void RenderTexture::end() { SDL_RenderFlush(renderer_->getSdlRenderer()); }
+void RenderTexture::end() { renderer_->flush(); }
 
 void RenderTexture::renderNode(Node& node, const Color4B& background) {
     clear(background);
@@ -98,8 +100,12 @@ TexturePtr RenderTexture::newTexture() const {
 
 Color4B RenderTexture::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B{0, 0, 0, 0};
-    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-    return Color4B{p[0], p[1], p[2], p[3]};
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, row + x * 4, sizeof pixel);
+    Color4B c;
+    SDL_GetRGBA(pixel, surface_->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
 }
 
 bool RenderTexture::captureRunningScene(const std::string& path) {
