@@ -40,6 +40,9 @@ public:
     ~Label() override;
     // Forgets the loaded fonts, so a font file rewritten on disk is read again by the next label.
     static void purgeCachedFonts();
+    // Starts decoding the pictures of a bitmap font on worker threads, so the first label in it
+    // waits for them less or not at all.
+    static void preloadBMFont(const std::string& fntFile);
 
     Kind getKind() const { return kind_; }
     // False when the font could not be loaded (the label then shows nothing).

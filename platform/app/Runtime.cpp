@@ -42,6 +42,7 @@ void Runtime::start(const RuntimeConfig& config) {
     if (config.randomSeed != 0) System::seedRandom(config.randomSeed);
     FileUtils::setAssetSearchPaths(config.assetFolders);
     FileUtils::setWritablePath(config.writableFolder);
+    TextureCache::setDecodingOnWorkers(config.decodeOnWorkers);
     KeyValueStore::setSharedPath(storePath(FileUtils::getWritablePath()));
 }
 

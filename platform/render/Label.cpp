@@ -46,6 +46,8 @@ void Label::purgeCachedFonts() {
     TrueTypeFont::purgeCache();
 }
 
+void Label::preloadBMFont(const std::string& fntFile) { BitmapFont::preloadPages(fntFile); }
+
 void Label::loadFont() {
     if (kind_ == Kind::BitmapFont) {
         bitmapFont_ = BitmapFont::load(fontFile_);

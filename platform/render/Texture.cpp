@@ -34,13 +34,25 @@ Texture::Texture(SDL_Surface* surface, std::string path)
 
 Texture::~Texture() { SDL_FreeSurface(surface_); }
 
-std::shared_ptr<Texture> Texture::createWithFile(const std::string& fullPath) {
+SDL_Surface* Texture::decodeFile(const std::string& fullPath, std::string& error) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (loaded == nullptr) {
-        logError("Texture: cannot load %s: %s", fullPath.c_str(), IMG_GetError());
+        error = IMG_GetError();  // SDL keeps its error text per thread
         return nullptr;
     }
-    return createWithSurface(loaded, fullPath);
+    SDL_Surface* rgba = toRgba(loaded);
+    if (rgba == nullptr) error = SDL_GetError();
+    return rgba;
+}
+
+std::shared_ptr<Texture> Texture::createWithFile(const std::string& fullPath) {
+    std::string error;
+    SDL_Surface* decoded = decodeFile(fullPath, error);
+    if (decoded == nullptr) {
+        logError("Texture: cannot load %s: %s", fullPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    return createWithSurface(decoded, fullPath);
 }
 
 std::shared_ptr<Texture> Texture::createWithPixels(int width, int height, const std::vector<uint8_t>& rgba) {

@@ -53,6 +53,7 @@ void GameDriver::boot() {
     config.utcOffsetSeconds = options_.utcOffsetSeconds;
     config.randomSeed = options_.randomSeed;
     config.audioOutput = false;
+    config.decodeOnWorkers = options_.decodeOnWorkers;
     engine::Runtime::start(config);
     inBackground_ = false;
     if (options_.frameSize) {
