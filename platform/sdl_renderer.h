@@ -81,6 +81,7 @@ private:
     };
 
     Uploaded* uploadedFor(const Texture& texture);
+    SDL_Texture* uploadConverted(const Texture& texture);
     static bool isOpaque(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source);
     // Pixels of the output inside the clip.
     DrawList::Box viewBox() const;

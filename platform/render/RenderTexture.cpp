@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 
@@ -110,10 +114,17 @@ Color4B RenderTexture::getPixel(int x, int y) const {
 
 bool RenderTexture::captureRunningScene(const std::string& path) {
     const Size win = Director::getInstance()->getWinSize();
-    auto target = create(static_cast<int>(win.width), static_cast<int>(win.height));
-    if (!target) return false;
-    target->renderRunningScene(Color4B{0, 0, 0, 0});
-    return target->saveToFile(path);
+    bool saved = false;
+    if (auto target = create(static_cast<int>(win.width), static_cast<int>(win.height))) {
+        target->renderRunningScene(Color4B{0, 0, 0, 0});
+        saved = target->saveToFile(path);
+    }
+#ifdef __GLIBC__
+    // For a moment the software renderer held its own copy of every sheet drawn; the allocator
+    // keeps freed pages below live ones, so a headless run would stay that much larger.
+    malloc_trim(0);
+#endif
+    return saved;
 }
 
 }  // namespace engine

@@ -117,9 +117,7 @@ void SdlRenderer::dropDeadTextures() {
 
 SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
     if (auto it = uploaded_.find(texture.getId()); it != uploaded_.end()) return &it->second;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(texture.getSurface(), kTextureFormat, 0);
-    SDL_Texture* made = converted != nullptr ? SDL_CreateTextureFromSurface(renderer_, converted) : nullptr;
-    SDL_FreeSurface(converted);
+    SDL_Texture* made = prepared_ ? uploadConverted(texture) : SDL_CreateTextureFromSurface(renderer_, texture.getSurface());
     if (made == nullptr) {
         logError("SdlRenderer: cannot upload a %dx%d texture: %s", texture.getPixelsWide(), texture.getPixelsHigh(),
                  SDL_GetError());
@@ -128,6 +126,24 @@ SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
     return &(uploaded_[texture.getId()] = Uploaded{texture.weak_from_this(), made, {}});
+}
+
+SDL_Texture* SdlRenderer::uploadConverted(const Texture& texture) {
+    // The software renderer keeps its own copy of the pixels: they are converted straight into it,
+    // with no picture-sized scratch copy (a large one freed leaves the heap grown).
+    const SDL_Surface* pixels = texture.getSurface();
+    SDL_Texture* made = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+    if (made == nullptr) return nullptr;
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(made, nullptr, &target, &pitch) != 0 ||
+        SDL_ConvertPixels(pixels->w, pixels->h, pixels->format->format, pixels->pixels, pixels->pitch, kTextureFormat, target,
+                          pitch) != 0) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    SDL_UnlockTexture(made);
+    return made;
 }
 
 bool SdlRenderer::isOpaque(Uploaded& uploaded, const Texture& texture, const SDL_Rect& source) {

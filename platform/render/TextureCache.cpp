@@ -57,6 +57,7 @@ void TextureCache::addImageAsync(const std::string& path) {
     decoding_.emplace(full, std::async(std::launch::async, [full] {
                           Decoded decoded;
                           decoded.surface = Texture::decodeFile(full, decoded.error);
+                          SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
                           return decoded;
                       }));
 }
