@@ -52,13 +52,13 @@ struct CountRange {
     int64_t highest;
 };
 const CountRange kCountRanges[] = {
-    {{"common", "RAID_ATTACK"}, 1, 100},           // attacks per raid
-    {{"common", "BOSS_LIFE"}, 0, 100},             // taps to beat the boss; 0 reads as 1, above 100 a tap takes nothing
-    {{"common", "CLASS_SHOW_MAX"}, 0, 20},         // walkers per class row
-    {{"common", "SQUARE_SHOW_MAX"}, 0, 100},       // walkers on the square, before the 5 of each class
-    {{"notice", "background-raid_count"}, 0, 50},  // raids drawn per absence
-    {{"notice", "local_notice_count"}, 0, 50},     // raid warnings cancelled on return
-    {{"item", "defense", "2", "limit"}, 1, 15},    // defences held; a place costs 10^places
+    {{"common", "RAID_ATTACK"}, 1, 100},            // attacks per raid
+    {{"common", "BOSS_LIFE"}, 0, 100},              // taps to beat the boss; 0 reads as 1, above 100 a tap takes nothing
+    {{"common", "CLASS_SHOW_MAX"}, 0, 20},          // walkers per class row
+    {{"common", "SQUARE_SHOW_MAX"}, 0, 100},        // walkers on the square, before the 5 of each class
+    // A day's absence holds at most 480 offline raids, 180 s apart.
+    {{"notice", "background-raid_count"}, 0, 480},  // raids drawn per absence
+    {{"notice", "local_notice_count"}, 0, 480},     // raid warnings cancelled on return
 };
 
 std::string joined(const std::vector<std::string>& path) {

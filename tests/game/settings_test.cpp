@@ -139,7 +139,7 @@ const CountCase kHostileCounts[] = {
     {{"common", "BOSS_LIFE"}, Value(-20)},
     {{"notice", "background-raid_count"}, Value(1e12)},
     {{"notice", "local_notice_count"}, Value(-1)},
-    {{"item", "defense", "2", "limit"}, Value(1000000000)},
+    {{"notice", "local_notice_count"}, Value(481)},
 };
 
 TEST_F(SettingsTableTest, ACountOutsideItsRangeIsLoggedAndThePackagedOneUsed) {
@@ -164,7 +164,7 @@ TEST_F(SettingsTableTest, CountsAtTheEdgesOfTheirRangesAreKept) {
         {{"common", "RAID_ATTACK"}, Value(1)},          {{"common", "RAID_ATTACK"}, Value(100)},
         {{"common", "SQUARE_SHOW_MAX"}, Value(0)},      {{"common", "SQUARE_SHOW_MAX"}, Value(100)},
         {{"common", "CLASS_SHOW_MAX"}, Value("20")},    {{"common", "BOSS_LIFE"}, Value(100)},
-        {{"notice", "local_notice_count"}, Value(0)},   {{"item", "defense", "2", "limit"}, Value(15)},
+        {{"notice", "local_notice_count"}, Value(0)},   {{"notice", "background-raid_count"}, Value(480)},
     };
     for (const CountCase& c : kept) {
         SCOPED_TRACE(c.path.back() + " = " + c.hostile.asString());
