@@ -100,7 +100,7 @@ size_t DrawList::run(SDL_Renderer* renderer) {
             applyClip(renderer, applied);
         }
         issue(renderer, held);
-        ++issued;
+        if (held.draw.counted) ++issued;
     }
     clear();
     return issued;

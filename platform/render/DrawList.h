@@ -39,6 +39,7 @@ public:
         int indexCount = 0;
         Box shown;   // the pixels it may touch, inside its clip
         Box covers;  // pixels it paints opaque; empty when it blends
+        bool counted = true;  // counts as a drawing call (the clearing does not)
     };
 
     // Whether the renderer paints whole pixels (SDL's software renderer): a partly hidden fill may
@@ -50,7 +51,7 @@ public:
     int addClip(const Box& clip);
     void setClip(int index) { clip_ = index; }
     void add(const Draw& draw);
-    // Hands the draws that show to SDL and forgets them all. Returns how many were issued.
+    // Hands the draws that show to SDL and forgets them all. Returns how many counted ones were issued.
     size_t run(SDL_Renderer* renderer);
     size_t pending() const { return draws_.size(); }
 

@@ -91,10 +91,15 @@ void SdlRenderer::clear(const Color4B& color) {
     clipIndices_.clear();
     drawList_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // The clearing is the frame's first fill: what the frame then covers wholly, it leaves alone.
+    DrawList::Draw clearing;
+    clearing.kind = DrawList::Draw::Kind::Fill;
+    clearing.target = SDL_FRect{0, 0, static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)};
+    clearing.color = SDL_Color{color.r, color.g, color.b, color.a};
+    clearing.blend = SDL_BLENDMODE_NONE;
+    clearing.shown = clearing.covers = DrawList::Box{0, 0, outputWidth_, outputHeight_};
+    clearing.counted = false;
+    drawList_.add(clearing);
     drawCalls_ = 0;
 }
 
