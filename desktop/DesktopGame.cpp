@@ -7,15 +7,20 @@
 #include <cstdlib>
 
 #include "AppMain.h"
+#include "StopSignals.h"
 #include "platform/audio.h"
+#include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
+#include "platform/java_bridge.h"
+#include "platform/java_classes.h"
 #include "platform/log.h"
 #include "platform/render_texture.h"
 #include "platform/runtime.h"
 #include "platform/scripted_input.h"
 #include "platform/sdk_appc.h"
 #include "platform/sdl_renderer.h"
+#include "platform/store.h"
 #include "platform/system.h"
 #include "platform/touch.h"
 
@@ -25,6 +30,10 @@ constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 1136;
 constexpr const char* kTitle = "Colony";
 constexpr const char* kPurchaseTitle = "購入画面 — H: ハート10個を買う / Esc: 閉じる";
+constexpr const char* kFolderInUseMessage =
+    "このデータフォルダーでは別の Colony が動いています。そちらを終えてから起動してください。";
+constexpr const char* kStoreHeldMessage =
+    "セーブデータが他のプログラムに使われていて読み書きできません。そのプログラムを終えてから起動してください。";
 
 std::string userDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') return std::string(xdg) + "/colony";
@@ -145,9 +154,20 @@ void DesktopGame::closePurchaseViewIfOpen() {
     if (engine::AppCCloudPlugin::Stand::isOpen()) engine::AppCCloudPlugin::Stand::close();
 }
 
+void DesktopGame::returnFromShareSheet() {
+    // The desktop has no share sheet: each one opened is closed at once, as after a share, and the
+    // Java side reports it as the phone's does.
+    // Told apart by their frame: the journal drops its oldest calls, so a count would stall.
+    const engine::PlatformCall last = engine::CallJournal::lastCallTo("java", "showShareDialogJava");
+    if (last.service.empty() || last.frame <= lastShareFrame_) return;
+    lastShareFrame_ = last.frame;
+    engine::JavaBridge::callNativeFromJava(engine::kActivityJavaClass, engine::kNativePostShareNotification);
+}
+
 void DesktopGame::stepFrame() {
     auto* director = engine::Director::getInstance();
     if (engine::System::isVirtualClock()) engine::System::advanceClock(director->getAnimationInterval());
+    returnFromShareSheet();
     runDueTaps();
     director->mainLoopStep();
     if (director->isAnimating()) ++framesRun_;
@@ -164,7 +184,25 @@ bool DesktopGame::saveScreenshot() const {
     return true;
 }
 
+void DesktopGame::tellPlayer(const char* message) const {
+    if (window_ != nullptr) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message, window_);
+}
+
+bool DesktopGame::keepRunning() {
+    if (StopSignals::requested()) return false;
+    return window_ == nullptr || handleEvents();
+}
+
+void DesktopGame::finish() {
+    if (StopSignals::requested()) engine::logInfo("stopping on signal %d", StopSignals::received());
+    // Every write was flushed already; this one catches whatever a last frame left.
+    engine::KeyValueStore::getInstance()->flush();
+}
+
 int DesktopGame::run() {
+    // The game's own handlers stop the loop; SDL's would only queue a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StopSignals::install();
     if (options_.headless) {
         // Drawing happens off-screen; SDL itself needs no video device.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -180,7 +218,11 @@ int DesktopGame::run() {
     // A timed run is as fast as possible, so its clock is the frames', not the wall's.
     if (options_.seconds) config.virtualClockStart = engine::System::unixTimePrecise();
     config.audioOutput = !options_.headless;
-    engine::Runtime::start(config);
+    switch (engine::Runtime::start(config)) {
+        case engine::RuntimeStart::Started: break;
+        case engine::RuntimeStart::FolderInUse: tellPlayer(kFolderInUseMessage); return 1;
+        case engine::RuntimeStart::StoreHeld: tellPlayer(kStoreHeldMessage); return 1;
+    }
     engine::AudioEngine::setOutputEnabled(config.audioOutput);
 
     const SDL_Rect size = window_ != nullptr ? [&] { SDL_Rect r{}; SDL_GetWindowSize(window_, &r.w, &r.h); return r; }()
@@ -194,8 +236,7 @@ int DesktopGame::run() {
     const double step = engine::Director::getInstance()->getAnimationInterval();
     if (options_.seconds) {
         const auto frames = static_cast<uint64_t>(*options_.seconds / step + 0.5);
-        while (framesRun_ < frames) {
-            if (window_ != nullptr && !handleEvents()) break;
+        while (framesRun_ < frames && keepRunning()) {
             closePurchaseViewIfOpen();
             stepFrame();
             if (window_ != nullptr) present();
@@ -203,7 +244,7 @@ int DesktopGame::run() {
     } else {
         double behind = 0;
         double last = engine::System::steadySeconds();
-        while (handleEvents()) {
+        while (keepRunning()) {
             const double now = engine::System::steadySeconds();
             // Frames missed while the window was stuck or hidden are not replayed.
             behind = std::min(behind + (now - last), step * 4);
@@ -216,6 +257,10 @@ int DesktopGame::run() {
             if (renderer_ == nullptr || minimised_) SDL_Delay(5);
         }
     }
+    // Quitting leaves the game as a phone does before it ends an app: through the background, so
+    // the next start settles the time away.
+    if (!minimised_) app_->enterBackground();
+    finish();
     std::printf("ran %llu frames (%.2f s of game time)\n", static_cast<unsigned long long>(framesRun_), gameSeconds());
     return saveScreenshot() ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The program a player starts: a window scaled to fit the screen, the mouse as one touch, the
 // frame loop at 60 frames a second, Ctrl+Q to quit. Headless, it runs the same frames off-screen.
+// Quitting, the end of a timed run, SIGTERM and SIGINT all end with a last flush of the store.
 
+#include <cstdint>
 #include <memory>
 
 #include "DesktopOptions.h"
@@ -25,10 +27,17 @@ private:
     void closeWindow();
     // False when the player asked to quit.
     bool handleEvents();
+    // False once the player or a stop signal asked to quit.
+    bool keepRunning();
+    // A clean end: the last flush.
+    void finish();
+    // A message box in the window; headless, the log line already said it.
+    void tellPlayer(const char* message) const;
     void runDueTaps();
     void stepFrame();
     void present();
     void closePurchaseViewIfOpen();
+    void returnFromShareSheet();
     bool saveScreenshot() const;
     double gameSeconds() const;
 
@@ -38,5 +47,7 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     size_t nextTap_ = 0;
     uint64_t framesRun_ = 0;
+    // The frame of the last share sheet answered.
+    uint64_t lastShareFrame_ = 0;
     bool minimised_ = false;
 };

@@ -37,9 +37,17 @@ public:
     // False when there was nothing to remove. Absolute paths only: assets are never removed.
     static bool removeFile(const std::string& absolutePath);
 
-    // XML or binary property lists. A missing or malformed file, or a root of the other kind,
-    // gives an empty result and one log line naming the file.
+    // Moves a damaged file (or whatever stands at its path) to "<path>.corrupt-<Unix time>", with
+    // "-2", "-3"... when that is taken, so a fresh file can start there and no earlier one is
+    // overwritten. The new path, or empty when it could not be moved (`error` says why).
+    static std::string setAside(const std::string& absolutePath, std::string& error);
+
+    // XML or binary property lists. A missing or malformed file, a root of the other kind, or
+    // nesting deeper than 512 levels gives an empty result and one log line naming the file.
     static ValueMap getValueMapFromFile(const std::string& path);
+    // The same without the log line: why the file was not read is handed back in `problem`
+    // (empty when it was), for a caller that reports it in its own words.
+    static ValueMap getValueMapFromFile(const std::string& path, std::string& problem);
     static ValueVector getValueVectorFromFile(const std::string& path);
     // XML property list, written atomically. Null values cannot be stored and are left out (logged).
     static bool writeValueMapToFile(const ValueMap& map, const std::string& absolutePath);

@@ -19,6 +19,8 @@ struct HttpRequest {
     // Basic authentication when user is not empty; neither is ever logged.
     std::string user;
     std::string password;
+    // Header lines ("Name: value"); a line holding a line break is left out with a log line.
+    std::vector<std::string> headers;
     double connectTimeoutSeconds = 10;
     double totalTimeoutSeconds = 30;
     // Handed back in the response and named in log lines, to tell requests apart.

@@ -1,10 +1,16 @@
 #pragma once
 // Text labels in two kinds: bitmap font (AngelCode .fnt text format with its page pictures) and
 // TrueType (SDL_ttf, a font file and a size). UTF-8 text, lines split at '\n', optional wrapping
-// at a maximum line width (Japanese text may break between any two characters, other text at
-// spaces), horizontal alignment of the lines within the label. The content size is the laid-out
-// text's size in points. A missing font is one log line and the label shows nothing; a character
-// the bitmap font lacks is skipped.
+// at a maximum line width (Japanese text may break between any two characters but no line starts
+// with a closing mark, other text at spaces), horizontal alignment of the lines within the label.
+// The content size is the laid-out text's size in the label's own points. A missing font is one
+// log line and the label shows nothing; a character the bitmap font lacks is skipped.
+//
+// A width or box given to a label is its size where the label is shown, in its parent's points:
+// a bitmap-font label scaled to its point size (50-point glyphs at 25/50) given 455 wraps at 455
+// on the screen, not at 455 × 0.5. The label's scale at the moment the width is given converts it
+// to the label's own points; a scale that changes later (a pulse, a pop-in) enlarges or shrinks
+// the laid-out text without wrapping it again.
 
 #include <functional>
 #include <memory>
@@ -26,7 +32,7 @@ class Label final : public Node {
 public:
     enum class Kind { BitmapFont, TrueType };
 
-    // maxLineWidth 0: no wrapping. imageOffset moves every glyph (points, y up).
+    // maxLineWidth 0: no wrapping. imageOffset moves every glyph (the label's points, y up).
     static std::shared_ptr<Label> createWithBMFont(const std::string& fntFile, const std::string& text,
                                                    TextHAlignment hAlignment = TextHAlignment::LEFT,
                                                    int maxLineWidth = 0, const Vec2& imageOffset = Vec2());
@@ -61,14 +67,15 @@ public:
     TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
     TextVAlignment getVerticalAlignment() const { return vAlignment_; }
 
-    // Wrapping width in the label's own points; 0 turns wrapping off. setWidth is the same.
+    // Wrapping width as shown (see above); 0 turns wrapping off. setWidth is the same. The getters
+    // give back the size as it was given.
     void setMaxLineWidth(float width);
     float getMaxLineWidth() const { return dimensions_.width; }
     void setWidth(float width) { setMaxLineWidth(width); }
     void setDimensions(float width, float height);
     const Size& getDimensions() const { return dimensions_; }
 
-    // Distance between the tops of two lines; by default the font's own.
+    // Distance between the tops of two lines, in the label's own points; by default the font's own.
     void setLineHeight(float height);
     float getLineHeight() const;
 
@@ -103,6 +110,7 @@ private:
         TextHAlignment align = TextHAlignment::LEFT;
     };
 
+    void giveBox(const Size& shown);
     void loadFont();
     void relayout();
     // The laid-out text as one picture, white on transparent, made at its first draw.
@@ -122,7 +130,8 @@ private:
     std::string text_;
     TextHAlignment hAlignment_ = TextHAlignment::LEFT;
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
-    Size dimensions_;
+    Size dimensions_;  // as given, in the parent's points
+    Size box_;         // the same in the label's own points
     float lineHeight_ = 0;  // 0: the font's own
     Vec2 imageOffset_;
     Color4B textColor_;

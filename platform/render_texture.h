@@ -40,7 +40,8 @@ public:
 
     // The drawing backend of this picture, for code that draws by hand.
     Renderer& getRenderer();
-    // PNG with alpha. A relative path is put into the writable folder. False (logged) on failure.
+    // PNG with alpha, written atomically (a partial file renamed over the target). A relative path
+    // is put into the writable folder. False (logged) on failure, the previous file left as it was.
     bool saveToFile(const std::string& path) const;
     // A copy of the pixels as a texture (to show or compare).
     TexturePtr newTexture() const;

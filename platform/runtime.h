@@ -25,9 +25,20 @@ struct RuntimeConfig {
     bool decodeOnWorkers = true;
 };
 
+// Why a run could not begin; the caller ends the process then, without having written anything.
+enum class RuntimeStart {
+    Started,
+    // Another copy of the game runs on the writable folder.
+    FolderInUse,
+    // Another program holds the store's file locked and did not let go within a few seconds.
+    StoreHeld,
+};
+
 class Runtime final {
 public:
-    static void start(const RuntimeConfig& config);
+    // Starts the services, takes the writable folder for this process and opens the store. Any
+    // outcome but Started is logged in one line; shutdown() is still due after it.
+    static RuntimeStart start(const RuntimeConfig& config);
     // Ends every service without flushing the store, as a killed process would.
     static void shutdown();
     static const RuntimeConfig& config();

@@ -7,6 +7,7 @@
 // Closing the purchase view calls the activity's native "postPurchasePointNotification".
 // Engine thread only.
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -26,6 +27,9 @@ public:
         static int getItemCount(const char* item);
         // Saved at once; a null or empty name is one log line and ignored.
         static void setItemCount(const char* item, int count);
+        // False when the service could not read the counts it kept (every item then reads 0),
+        // until a count is set again: the game keeps to the counts it mirrored meanwhile.
+        static bool hasItemCounts();
         static void openPurchaseView();
     };
 
@@ -48,6 +52,9 @@ public:
         static void close();
         // Where the counts of the current writable folder are kept.
         static std::string itemFilePath();
+        // Called with the item and its count right after a count set by the game is saved, when
+        // what a process killed at that instant would leave is on disk. None by default.
+        static void setAfterItemSaved(std::function<void(const std::string& item, int count)> hook);
     };
 
     static constexpr const char* kItemFileName = "appc_items.json";

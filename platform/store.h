@@ -2,16 +2,19 @@
 // The game's persisted state: a SQLite file read once into memory. Reads come from memory,
 // writes stay in memory until flush(), and a flush is one transaction, so a process killed
 // at any moment leaves exactly the last flushed state on disk.
-// A corrupt or unreadable file is set aside and a fresh one started; when no file can be used
-// the store keeps working in memory only. No call reports an error to the caller.
+// A corrupt or unreadable file is set aside and a fresh one started; a file another program
+// holds locked is waited for a few seconds at open; when no file can be used the store keeps
+// working in memory only. No call reports an error to the caller.
 // Only the engine thread uses a store.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -66,9 +69,13 @@ public:
     bool hasKey(const char* key) const;
     bool hasKey(const std::string& key) const;
 
-    // Writes every changed key in one transaction. On failure logs one line and keeps the
-    // changes for the next flush; in memory-only mode does nothing.
+    // Writes every changed key in one transaction. On failure keeps the changes for the next
+    // flush and logs one line, repeated only when the reason changes or after a quiet minute;
+    // in memory-only mode does nothing.
     void flush();
+    // Called after each transaction a flush has written, when the file holds exactly what a kill
+    // would leave: tests watch the writes of an operation one transaction at a time. Empty: none.
+    void setFlushObserver(std::function<void()> observer) { flushObserver_ = std::move(observer); }
 
     size_t size() const;
     // Keys changed since the last successful flush.
@@ -76,6 +83,9 @@ public:
     std::string path() const;
     // True when no file could be used and values live only in this process.
     bool isMemoryOnly() const;
+    // True when another program held the file locked through the whole wait at open: the store
+    // then keeps to memory, and a game should end rather than play a session that is lost.
+    bool isHeldElsewhere() const;
 
 private:
     struct Slot {
@@ -100,6 +110,9 @@ private:
     std::unique_ptr<StoreDatabase> database_;
     Entries entries_;
     std::vector<Entries::value_type*> dirty_;
+    std::function<void()> flushObserver_;
+    bool heldElsewhere_ = false;
+    bool flushFailing_ = false;
 };
 
 }  // namespace engine

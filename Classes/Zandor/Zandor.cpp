@@ -5,13 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "frame/TextFormat.h"
 #include "platform/http.h"
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
+#include "services/TextFormat.h"
 
 namespace {
 
@@ -43,7 +44,40 @@ std::string printedBack(const json& value, size_t bodyBytes) {
     }
 }
 
+// The whole body or nothing: the parser takes a zero byte for the end of its input, and JSON
+// text never holds one, so a body with one is no answer rather than the text before it.
+json parseWhole(const std::string& body) {
+    if (body.find('\0') != std::string::npos) {
+        engine::logWarning("Zandor: the answer holds a zero byte at %zu of %zu bytes", body.find('\0'), body.size());
+        return nullptr;
+    }
+    std::string problem;
+    json answer = engine::JsonReader::parse(body, problem);
+    // Moved out, never copied: copying walks the nesting, however deep the answer is.
+    if (answer.is_discarded()) answer = nullptr;
+    return answer;
+}
+
 std::string loggedBody(const std::string& body) { return common::TextFormat::truncateUtf8(body, kLoggedBodyBytes); }
+
+// The device's id in a log line: only its last few characters, enough to tell devices apart.
+std::string maskedId(const std::string& id) {
+    constexpr size_t kShown = 4;
+    constexpr size_t kShortest = 8;  // a shorter id is masked whole
+    const bool plain = std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 0x7f; });
+    if (!plain || id.size() < kShortest) return std::string(id.size() < kShortest ? kShortest : id.size(), '*');
+    return std::string(id.size() - kShown, '*') + id.substr(id.size() - kShown);
+}
+
+// The endpoint as it may be logged: a user and password written into it are left out.
+std::string withoutCredentials(const std::string& endpoint) {
+    const size_t scheme = endpoint.find("://");
+    const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t hostEnd = endpoint.find_first_of("/?#", hostStart);
+    const size_t at = endpoint.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+    if (at == std::string::npos || at < hostStart) return endpoint;
+    return endpoint.substr(0, hostStart) + endpoint.substr(at + 1);
+}
 
 std::string withoutTrailingSlash(std::string endpoint) {
     while (!endpoint.empty() && endpoint.back() == '/') endpoint.pop_back();
@@ -92,6 +126,7 @@ void Zandor::loadZandor(LoadCallback callback, const Service& service) {
     engine::HttpRequest request;
     request.url = withoutTrailingSlash(service.endpoint) + kRequestPath;
     request.query = {{"unique_id", uniqueId}, {"platform_id", std::to_string(kPlatformId)}, {"version_no", versionNo}};
+    request.headers = {kRequestHeader};
     request.user = service.user;
     request.password = service.password;
     request.connectTimeoutSeconds = service.connectTimeoutSeconds;
@@ -100,9 +135,10 @@ void Zandor::loadZandor(LoadCallback callback, const Service& service) {
 
     const uint64_t id = engine::HttpClient::getInstance().send(
         request, [callback](const engine::HttpResponse& response) { onResponse(response, callback); });
-    // The URL as a reader would type it; the credentials travel apart from it and stay out of the log.
-    const std::string shownUrl = request.url + "?unique_id=" + uniqueId + "&platform_id=" +
-                                 std::to_string(kPlatformId) + "&version_no=" + versionNo;
+    // The URL as a reader would type it, without the credentials (they travel apart from it) and
+    // with the device's id masked.
+    const std::string shownUrl = withoutCredentials(request.url) + "?unique_id=" + maskedId(uniqueId) +
+                                 "&platform_id=" + std::to_string(kPlatformId) + "&version_no=" + versionNo;
     engine::logInfo("Zandor.requestURL:%s", shownUrl.c_str());
     if (id == 0) {
         // The client is shutting down and will never answer: the caller still hears once.
@@ -119,8 +155,7 @@ void Zandor::onResponse(const engine::HttpResponse& response, LoadCallback callb
     }
     const std::string& body = response.body;
     engine::logInfo("Zandor:json data\n%s", loggedBody(body).c_str());
-    json answer = json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (answer.is_discarded()) answer = nullptr;
+    json answer = parseWhole(body);
     engine::logInfo("Zandor:parse json\n%s", printedBack(answer, body.size()).c_str());
 
     if (!hasStatus(answer)) {

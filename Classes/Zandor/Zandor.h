@@ -26,6 +26,7 @@ public:
     static constexpr int kStatusLoadFailure = 601;  // no answer, or an HTTP error
     static constexpr int kPlatformId = 2;
     static constexpr const char* kRequestPath = "/zandor/Applications/getInfo";
+    static constexpr const char* kRequestHeader = "Content-Type: application/json; charset=utf-8";
 
     // Where the request goes; read from the settings table's "app" section.
     struct Service {

@@ -4,9 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "Zandor/Zandor.h"
 #include "ads/Adfurikun.h"
-#include "frame/SettingsTable.h"
 #include "platform/director.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -14,6 +12,8 @@
 #include "platform/sdk_nend.h"
 #include "platform/sprite.h"
 #include "platform/sprite_frame.h"
+#include "services/SettingsTable.h"
+#include "Zandor/Zandor.h"
 
 namespace Ads {
 namespace {

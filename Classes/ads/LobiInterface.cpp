@@ -1,10 +1,10 @@
 #include "ads/LobiInterface.h"
 
-#include "frame/SafeNumber.h"
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "services/SafeNumber.h"
 
 namespace {
 constexpr const char* kSendRanking = "sendRanking";
@@ -17,12 +17,12 @@ void LobiInterface::presentRanking() {
 
 int64_t LobiInterface::fecundityScore() {
     const std::string text = engine::KeyValueStore::getInstance()->getStringForKey("fecundity", "0.0");
-    return common::SafeNumber::toInt64(common::SafeNumber::parseDouble(text) * 10);
+    return common::SafeNumber::toInt64(common::SafeNumber::storedCountReal(text, "fecundity") * 10);
 }
 
 int64_t LobiInterface::doorTapScore() {
     const std::string text = engine::KeyValueStore::getInstance()->getStringForKey("tap_count", "0");
-    return common::SafeNumber::parseInt64(text);
+    return common::SafeNumber::storedCount(text, "tap_count");
 }
 
 void LobiInterface::sendRanking() {

@@ -8,13 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "Zandor/Zandor.h"
 #include "ads/AdManager.h"
 #include "ads/LobiInterface.h"
-#include "frame/GameManager.h"
-#include "frame/SettingsTable.h"
-#include "frame/Sounds.h"
-#include "frame/StoreKeys.h"
 #include "platform/animation.h"
 #include "platform/director.h"
 #include "platform/log.h"
@@ -22,6 +17,11 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameManager.h"
+#include "services/SettingsTable.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
@@ -174,6 +174,8 @@ Common::Common() {
     }
 
     resumeRaid(*this, page_);
+    engine::NotificationCenter::getInstance()->addObserver(this, kEnterBackgroundNotice,
+                                                           [this](void*) { stopRaidSteps(); });
     updateAdIcons(*userDefault, page_);
     rollInterstitial(*this, page_);
     sendRankingOncePerLaunch(*userDefault);

@@ -11,7 +11,13 @@
 //   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
 //   CommonStory.cpp     the story player
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
-//   CommonPending.cpp   interstitials, screenshot, share callback; operations still to come (they log and return)
+//   CommonReincarnation.cpp  the new game after the ending
+//   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
+//   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
+//   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
+//   CommonVideo.cpp     the rewarded-video offer and the plugin's reports
+//   CommonDownload.cpp  a newer settings table and font from the content server
+//   CommonIcons.cpp     the cross-promotion icon row
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +61,9 @@ public:
     // Timer keys of the raid: one pending start and one approach per screen.
     static constexpr const char* kRaidStartKey = "addEnemy";
     static constexpr const char* kRaidApproachKey = "moveEnemy";
+    // Posted when the game goes to the background: every screen drops its pending raid steps, so
+    // none of them acts after the return (the return resumes the raid from the store).
+    static constexpr const char* kEnterBackgroundNotice = "enterBackground";
     static constexpr const char* kFont = "fonts/a-oft_maru_fork_pro.fnt";
 
     Common();
@@ -132,6 +141,28 @@ public:
     void createConfirmDialog(const std::string& text, const std::string& actionName);
     void createDialog(int kind, const std::string& text);
     void canNotReleased();
+    // Makes `root` the screen's open dialog: placed for the window, modal, held in dialogRoot with
+    // its panel; the other dialog members are forgotten until the caller sets its own.
+    void adoptDialog(const engine::WidgetPtr& root, engine::ImageView* panel);
+
+    // --- shop and its goods: dialogs, boost countdown ---
+    // Removes at once every dialog of the screen, under either dialog tag, as a close would (no
+    // member keeps pointing into it, the busy flag is cleared). Dialog builders call it first.
+    void removeDialogsOfScreen();
+    // Whether `root` is a dialog still on this screen and not on its way out.
+    bool isDialogOpen(const engine::Node* root) const;
+    // The timer key of boostItemTimeCount, which stops itself through it.
+    static constexpr const char* kBoostCountdownKey = "boostItemTimeCount";
+
+    // --- purchases paid in hearts (the confirmation's yes) ---
+    // The confirmed purchase of `good` at pendingPrice may go on: the price is not negative and the
+    // balance still covers it; otherwise one log line, the busy flag cleared, false.
+    bool heartsStillCover(const char* good);
+    // Refuses the confirmed purchase (already owned, a limit reached): one log line, busy flag cleared.
+    void refusePurchase(const char* good, const char* reason);
+    // Takes pendingPrice hearts. The screen calls it after it has delivered the good and flushed the
+    // store, so a kill in between leaves the good unpaid, never the hearts paid without the good.
+    void payPendingHearts();
 
     // --- economy ---
     void updateFecundity();
@@ -152,6 +183,8 @@ public:
     // The loss of one attack, shared with the main screen's raid: pays the share of the count and
     // adds it to the raid's records; returns the share.
     double takeRaidShare();
+    // Drops this screen's pending raid start and approach (going to the background, a new game).
+    virtual void stopRaidSteps();
 
     // --- tutorial ---
     // Opens tutorial dialog n (1 to 5, or 10, the message after the ending) over the screen.
@@ -160,7 +193,7 @@ public:
     // places it and adds it with z and tag kTagTutorialArrow.
     engine::NodePtr getArrowAnimation(float rotation);
 
-    // --- still to come: reincarnation, ads and videos ---
+    // --- reincarnation: the new game after the ending, then the main screen ---
     void reincarnation();
 
     // --- story player ---
@@ -178,16 +211,43 @@ public:
     virtual void scenarioTouchEnded(engine::Touch* touch, engine::Event* event);
     virtual void scenarioTouchCancelled(engine::Touch* touch, engine::Event* event);
 
-    // --- interstitials, screenshots, share, videos ---
+    // --- interstitials, share sheet and screenshots ---
+    // Shows the interstitial of the placement 0.3 to 0.6 s later, unless this screen is gone by then.
     void showInterstitial(int placement);
+    // The share dialog's two buttons open the share sheet; the first press disables both.
+    void setShareBtnEvent();
+    // The share sheet has closed: posts "startShareBoost".
+    static void postShareCallBack();
+    // The running scene into "screenshot.png" of the writable folder.
     void saveScreenShot(float dt);
-    void postShareCallBack();
+    // Cuts the stored screenshot to its top 640 by 631 for the share dialog.
+    void screenShotTrimming();
+    static constexpr const char* kScreenshotFile = "screenshot.png";
+    static constexpr int kShareShotHeight = 631;
+
+    // --- rewarded-video offer ---
+    // Asks the plugin for a video with the trigger's keys; the report goes to the running screen.
+    void loadVideoTrigger();
     void triggerSuccess(const char* text1, const char* text2, const char* text3) override;
     void triggerFailure(const char* key, const char* error) override;
     void conversion(const char* amount, const char* text2, const char* text3) override;
     void conversionError(const char* message) override;
     void closeVideoLP() override;
     void failVideoLP() override;
+    void createMovieDialog(float dt);
+    void callCreateNormalDialog(float dt);
+
+    // --- settings and font download (no screen calls these) ---
+    // Fetch "settings_server.plist", and "newest_font.fnt" with "newest_font.png", into the
+    // writable folder from the content server named in the settings' "app" section.
+    void downloadSettingPlist();
+    void downloadNewestFont();
+
+    // --- cross-promotion icons (no screen shows them) ---
+    // Adds four icon buttons, drawn at random, to `layer`.
+    void showYorvIcon(engine::Node* layer);
+    // Opens the store address of the slot of the pressed icon.
+    void tapIcon(engine::Node* item);
 
 protected:
     static void logCreateFailure(const char* name);

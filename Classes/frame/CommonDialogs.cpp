@@ -11,12 +11,13 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
-#include "frame/Sounds.h"
 #include "platform/actions.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
+#include "services/Sounds.h"
 
 namespace {
 
@@ -194,6 +195,15 @@ void disableButtonsFor(Common& screen, const std::string& actionName) {
     if (!keepsHeart && screen.btnHeart != nullptr) screen.btnHeart->setEnabled(false);
 }
 
+// A dialog that has left the screen by another way is forgotten, never faded again.
+bool dialogRootOnScreen(Common& screen) {
+    if (!screen.dialogRoot) return false;
+    if (screen.dialogRoot->getParent() == &screen) return true;
+    engine::logInfo("hideDialog: the dialog is no longer on the screen");
+    forgetDialog(screen, screen.dialogRoot.get());
+    return false;
+}
+
 }  // namespace
 
 void Common::showDialog() {
@@ -211,11 +221,12 @@ void Common::hideDialog() {
         engine::logInfo("hideDialog: no dialog is open");
         return;
     }
+    if (!dialogRootOnScreen(*this)) return;
     closeDialog(*this, *dialogRoot, nullptr);
 }
 
 void Common::hideDialog(const std::string& text) {
-    if (!dialogRoot) {
+    if (!dialogRootOnScreen(*this)) {
         engine::logInfo("hideDialog: no dialog is open; the message opens at once");
         createNormalDialog(text);
         return;
@@ -336,4 +347,33 @@ void Common::canNotReleased() {
     });
     imgDialog->runAction(shake);
     if (engine::Node* price = imgDialog->getChildByTag(kTagPriceText)) price->setColor(engine::Color3B{255, 0, 0});
+}
+
+// ------------------------------------------------------------------ shop and its goods
+
+void Common::adoptDialog(const engine::WidgetPtr& root, engine::ImageView* panel) {
+    positionFillDefference(root.get());
+    // Nothing below the dialog can be pressed while it is open.
+    root->setTouchEnabled(true);
+    root->setSwallowTouches(true);
+    dialogRoot = root;
+    imgDialog = panel;
+    imgLabel = nullptr;
+    btnClose = nullptr;
+    btnYes = nullptr;
+    btnNo = nullptr;
+    btnOk = nullptr;
+}
+
+void Common::removeDialogsOfScreen() {
+    std::vector<engine::Node*> open;
+    for (const auto& child : getChildren()) {
+        if (child->getTag() == kTagDialog || child->getTag() == kTagChargesDialog) open.push_back(child.get());
+    }
+    for (engine::Node* root : open) removeDialog(*this, root);
+}
+
+bool Common::isDialogOpen(const engine::Node* root) const {
+    if (root == nullptr || root->getParent() != this || isClosing(*root)) return false;
+    return root->getTag() == kTagDialog || root->getTag() == kTagChargesDialog;
 }

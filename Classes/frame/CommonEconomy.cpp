@@ -3,10 +3,10 @@
 
 #include "frame/Common.h"
 
-#include "frame/Sounds.h"
 #include "platform/actions.h"
 #include "platform/log.h"
-#include "play/Economy.h"
+#include "services/Economy.h"
+#include "services/Sounds.h"
 
 namespace {
 constexpr int kSoundEvolution = 23;

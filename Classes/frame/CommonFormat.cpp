@@ -2,9 +2,9 @@
 
 #include "frame/Common.h"
 
-#include "frame/GameManager.h"
-#include "frame/NumberFormat.h"
 #include "platform/files.h"
+#include "services/GameManager.h"
+#include "services/NumberFormat.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 
 #include "ads/AdManager.h"
 #include "ads/OpenUrl.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
 #include "platform/actions.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
@@ -18,6 +16,8 @@
 #include "platform/notification_center.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool bitmapFontMode() { return GameManager::getInstance()->fontMode == 1; }
 float restingRateScale() { return bitmapFontMode() ? static_cast<float>(kRateLabelSize) / 50.0f : 1.0f; }
 
 double storedDouble(const engine::KeyValueStore& store, const char* key) {
-    return SafeNumber::parseDouble(store.getStringForKey(key, "0"));
+    return SafeNumber::storedCountReal(store.getStringForKey(key, "0"), key);
 }
 
 void post(const char* name) { engine::NotificationCenter::getInstance()->postNotification(name); }
@@ -92,8 +92,8 @@ void Common::createNaviBar(int page) {
     }
 
     const engine::Size& size = root->getContentSize();
-    const std::string countText = numberFormat(SafeNumber::parseInt64(userDefault->getStringForKey("current_count", "0")),
-                                               setting("common", "unit").asString());
+    const int64_t count = SafeNumber::storedCount(userDefault->getStringForKey("current_count", "0"), "current_count");
+    const std::string countText = numberFormat(count, setting("common", "unit").asString());
     auto countLabel = createWithFont(countText, kFont, kCountLabelSize);
     countLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     countLabel->setPosition(size.width / 2, size.height / 2 + 20);
@@ -153,8 +153,8 @@ void Common::updateNaviBarLabel(float) {
     engine::Node* countLabel = layoutHeader != nullptr ? layoutHeader->getChildByTag(kTagCountLabel) : nullptr;
     engine::Node* rateLabel = layoutHeader != nullptr ? layoutHeader->getChildByTag(kTagRateLabel) : nullptr;
     if (auto* label = dynamic_cast<engine::Label*>(countLabel)) {
-        label->setString(numberFormat(SafeNumber::parseInt64(store.getStringForKey("current_count", "0")),
-                                      setting("common", "unit").asString()));
+        const int64_t count = SafeNumber::storedCount(store.getStringForKey("current_count", "0"), "current_count");
+        label->setString(numberFormat(count, setting("common", "unit").asString()));
     }
     if (auto* label = dynamic_cast<engine::Label*>(rateLabel)) {
         label->setString(numberFormatDouble(storedDouble(store, "fecundity"), setting("common", "unit_power").asString()) +

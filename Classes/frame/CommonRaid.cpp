@@ -16,14 +16,14 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
-#include "frame/StoreKeys.h"
 #include "platform/actions.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ double addFinite(double total, double amount) {
 }
 
 void addToRecord(engine::KeyValueStore& store, const std::string& key, double amount) {
-    const double recorded = SafeNumber::parseDouble(store.getStringForKey(key, "0"));
+    const double recorded = SafeNumber::storedCountReal(store.getStringForKey(key, "0"), key);
     store.setStringForKey(key, SafeNumber::sixDecimals(addFinite(recorded, amount)));
 }
 
@@ -163,6 +163,11 @@ void Common::raidAttackTick() {
     Sounds::playBgm(kNormalMusic, true);
 }
 
+void Common::stopRaidSteps() {
+    unschedule(Common::kRaidStartKey);
+    dropApproach(*this);
+}
+
 float Common::nextRaidWait() {
     const uint32_t span = divisorSetting(*this, "ENEMY_SECOND");
     const int64_t fixed = setting("common", "ENEMY_SECOND_SUM").asInt();
@@ -172,7 +177,7 @@ float Common::nextRaidWait() {
 
 double Common::takeRaidShare() {
     engine::KeyValueStore& store = *userDefault;
-    const double count = SafeNumber::parseDouble(store.getStringForKey("current_count", "0"));
+    const double count = SafeNumber::storedCountReal(store.getStringForKey("current_count", "0"), "current_count");
     // The share is a single-precision setting: 0.1 takes 0.10000000149011612 of the count.
     const double share = static_cast<double>(setting("common", "RAID_ATTACK_MAG").asFloat());
     double loss = count * share;

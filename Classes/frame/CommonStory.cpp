@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
-#include "frame/GameManager.h"
-#include "frame/Sounds.h"
+#include "frame/ScreenMakers.h"
 #include "platform/actions.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
@@ -20,8 +19,8 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/touch.h"
-#include "play/Ending.h"
-#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/Sounds.h"
 
 namespace {
 
@@ -49,6 +48,7 @@ constexpr int kStoryMusic = 2;
 constexpr int kMainMusic = 1;
 
 constexpr int kPageMain = 1;
+constexpr int kPageRecords = 4;
 constexpr int kPageStory = 5;
 
 constexpr int kBossStory = 100;
@@ -201,11 +201,11 @@ void clearStoryWidgets(Common& screen) {
 
 // Replaces the running scene by a new screen of the page through a fade; when the screen cannot be
 // made the page goes back and this screen stays.
-void moveToScreen(int page, engine::ScenePtr (*makeScene)(), float fadeSeconds) {
+void moveToScreen(int page, ScreenId screen, float fadeSeconds) {
     GameManager& game = *GameManager::getInstance();
     const int previousPage = game.currentScene;
     game.currentScene = page;
-    engine::ScenePtr next = makeScene();
+    engine::ScenePtr next = ScreenMakers::make(screen);
     if (!next) {
         game.currentScene = previousPage;
         engine::logError("story end: the next screen (page %d) could not be made; this screen stays", page);
@@ -268,18 +268,18 @@ void onScenarioEnd(Common& screen) {
     if (screen.scenarioId == kBossStory) {
         game.endingReturnScene = 1;
         Ads::AdManager::hideIcon();
-        moveToScreen(kPageStory, &Ending::createScene, kEndingFadeSeconds);
+        moveToScreen(kPageStory, ScreenId::Ending, kEndingFadeSeconds);
         return;
     }
     if (screen.scenarioId == kOpeningStory) {
-        if (!store.getBoolForKey("show_prologue", false)) {
-            store.setBoolForKey("show_prologue", true);
-            store.flush();
-        } else {
-            engine::logWarning("opening story replay: the records screen is not part of this build yet; "
-                               "back to the main screen");
+        if (store.getBoolForKey("show_prologue", false)) {
+            // A replay from the records screen goes back there.
+            moveToScreen(kPageRecords, ScreenId::Records, kOpeningFadeSeconds);
+            return;
         }
-        moveToScreen(kPageMain, &MainScene::createScene, kOpeningFadeSeconds);
+        store.setBoolForKey("show_prologue", true);
+        store.flush();
+        moveToScreen(kPageMain, ScreenId::Main, kOpeningFadeSeconds);
     }
 }
 

@@ -6,14 +6,13 @@
 #include <array>
 
 #include "ads/AdManager.h"
-#include "frame/BareScreen.h"
-#include "frame/GameManager.h"
+#include "frame/ScreenMakers.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
-#include "play/MainScene.h"
+#include "services/GameManager.h"
 
 namespace {
 
@@ -49,10 +48,14 @@ float bannerLift(float scaleY, float winHeight) {
     return 100.0f * (1136.0f / winHeight);
 }
 
-// A new screen of the page on the screen base; null when it could not be made.
+// A new screen of the tab's page; null when it could not be made.
 engine::ScenePtr makeScreenScene(int page) {
-    if (page == 1) return MainScene::createScene();
-    return BareScreen::createScene();
+    ScreenId screen{};
+    if (!ScreenMakers::screenOfPage(page, screen)) {
+        engine::logError("tab bar: page %d has no screen", page);
+        return nullptr;
+    }
+    return ScreenMakers::make(screen);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "ads/GoogleAnalytics.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
 #include "platform/actions.h"
 #include "platform/armature.h"
 #include "platform/layout_loader.h"
@@ -17,6 +15,8 @@
 #include "platform/sprite.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void pointInto(Common& screen, engine::Node* parent, float rotation, engine::Vec
 }
 
 void addToCount(engine::KeyValueStore& store, const char* key, int64_t amount) {
-    const int64_t count = SafeNumber::parseInt64(store.getStringForKey(key, "0"));
+    const int64_t count = SafeNumber::storedCount(store.getStringForKey(key, "0"), key);
     store.setStringForKey(key, SafeNumber::integerText(SafeNumber::addSaturating(count, amount)));
 }
 
@@ -127,18 +127,9 @@ void Common::createTutorialDialog(int number) {
         engine::logError("tutorial: %s lacks imgDialog or btnOk; dialog %d not shown", kLayoutFile, number);
         return;
     }
-    positionFillDefference(root.get());
-    // Nothing below the dialog can be pressed while it is open.
-    root->setTouchEnabled(true);
-    root->setSwallowTouches(true);
     // The dialog members follow the dialog built last; this one has only its panel and OK.
-    dialogRoot = root;
-    imgDialog = panel;
+    adoptDialog(root, panel);
     btnOk = ok;
-    imgLabel = nullptr;
-    btnClose = nullptr;
-    btnYes = nullptr;
-    btnNo = nullptr;
 
     const engine::Size size = panel->getContentSize();
     const std::string key = "dialog_text" + std::to_string(number);

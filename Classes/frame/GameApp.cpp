@@ -2,23 +2,29 @@
 
 #include <memory>
 
-#include "Zandor/Zandor.h"
 #include "ads/AdManager.h"
 #include "ads/GoogleAnalytics.h"
-#include "ads/NativeCallbacks.h"
+#include "ads/LocalNotification.h"
 #include "ads/OpenUrl.h"
-#include "frame/GameManager.h"
-#include "frame/SettingsTable.h"
-#include "frame/Sounds.h"
+#include "frame/Common.h"
+#include "frame/NativeCallbacks.h"
 #include "frame/SplashScene.h"
-#include "frame/StoreKeys.h"
+#include "frame/VideoAdForwarder.h"
 #include "platform/director.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
+#include "platform/notification_center.h"
 #include "platform/sdk_push.h"
 #include "platform/store.h"
 #include "platform/system.h"
 #include "platform/view.h"
+#include "services/AbsenceSettlement.h"
+#include "services/GameManager.h"
+#include "services/JapanTime.h"
+#include "services/SettingsTable.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
@@ -28,7 +34,18 @@ constexpr bool kPushDebug = true;
 constexpr const char* kPushTag = "Android";
 constexpr const char* kPlayingView = "プレイ中";
 
-void notYet(const char* operation) { engine::logInfo("%s: not part of this build yet", operation); }
+// The daily reminder comes at 21:00 Japan time under its own tag; raid warnings use the raid's
+// number as their tag, for the first three raids, and only between 08:00 and 21:59.
+constexpr int kReminderHour = 21;
+constexpr int kReminderTag = 555;
+constexpr int kWarnedRaids = 3;
+constexpr int kFirstWarningHour = 8;
+constexpr int kLastWarningHour = 21;
+
+std::string noticeText(const engine::ValueMap& settings, const char* key) {
+    const auto notice = settings.find("notice");
+    return notice == settings.end() ? std::string() : notice->second.at(key).asString();
+}
 
 const engine::Value& appSetting(const engine::ValueMap& settings, const char* key) {
     static const engine::Value absent;
@@ -40,8 +57,7 @@ const engine::Value& appSetting(const engine::ValueMap& settings, const char* ke
 }  // namespace
 
 GameApp::~GameApp() {
-    // The plugin and the push service may still hold answers for this object.
-    engine::ApppVideoPlugin::forgetDelegate(this);
+    // The push service may still hold answers for this object; the video plugin never saw it.
     engine::GrowthPush::clearOpenNotificationCallback(this);
 }
 
@@ -144,7 +160,8 @@ void GameApp::initAds() {
     const engine::ValueMap settings = getSettings();
     const std::string key1 = appSetting(settings, "VIDEO_APP_KEY_1").asString();
     const std::string key2 = appSetting(settings, "VIDEO_APP_KEY_2").asString();
-    engine::ApppVideoPlugin::initVideoAd(engine::kActivityDottedName, key1.c_str(), key2.c_str(), this);
+    engine::ApppVideoPlugin::initVideoAd(engine::kActivityDottedName, key1.c_str(), key2.c_str(),
+                                         VideoAdForwarder::getInstance());
     Ads::AdManager::loadAppC();
 }
 
@@ -167,9 +184,44 @@ void GameApp::loadZandorCallBack(int status) {
 void GameApp::enterBackground() {
     engine::Director::getInstance()->stopAnimation();
     auto* store = engine::KeyValueStore::getInstance();
-    store->setInteger64ForKey("background_time", engine::System::unixTime());
+    const engine::ValueMap settings = getSettings();
+    common::AbsenceSettlement absence(*store, settings);
+    // The raid in progress ends here, without an outcome.
+    absence.begin(engine::System::unixTime());
+    store->setInteger64ForKey("raid_schedule", 0);
+    store->setBoolForKey("raid_now", false);
     store->flush();
-    notYet("background notifications and raid times");
+    engine::NotificationCenter::getInstance()->postNotification(Common::kEnterBackgroundNotice);
+
+    std::vector<int> raidTimes;
+    if (!store->getBoolForKey("enemy_delete")) {
+        raidTimes = absence.drawRaidTimes();
+        store->flush();
+    }
+    scheduleNotifications(settings, raidTimes);
+}
+
+void GameApp::scheduleNotifications(const engine::ValueMap& settings, const std::vector<int>& raidTimes) {
+    engine::logInfo("ローカル通知予約");
+    LocalNotification::show(noticeText(settings, "routine_notice_text").c_str(), getHourTime(kReminderHour),
+                            kReminderTag);
+    const int defences = engine::KeyValueStore::getInstance()->getIntegerForKey("defense_count", 0);
+    for (size_t k = 0; k < raidTimes.size(); ++k) {
+        const int raid = static_cast<int>(k) + 1;
+        const int due = raidTimes[k];
+        const int hour = getDateHour(due);
+        engine::logInfo("noticeTime:%d", due);
+        engine::logInfo("notice hour:%d", hour);
+        if (raid > kWarnedRaids || hour < kFirstWarningHour || hour > kLastWarningHour) continue;
+        if (defences < raid) {
+            LocalNotification::show(noticeText(settings, "notice_text").c_str(), due, raid);
+            engine::logInfo("きゃーーー%d秒", due);
+        } else {
+            // A defence will repel this one.
+            LocalNotification::show(noticeText(settings, "notice_text_item").c_str(), due, raid);
+            engine::logInfo("撃退！%d秒", due);
+        }
+    }
 }
 
 void GameApp::enterForeground() {
@@ -186,28 +238,43 @@ void GameApp::enterForeground() {
 
 bool GameApp::isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
-std::string GameApp::getDateFormatString(int) {
-    notYet("getDateFormatString");
-    return "00/00 00:00";
+std::string GameApp::getDateFormatString(int64_t unixSeconds) { return common::JapanTime::dateText(unixSeconds); }
+
+int GameApp::getDateHour(int offsetSeconds) {
+    return common::JapanTime::hourOf(engine::System::unixTime() + static_cast<int64_t>(offsetSeconds));
 }
 
-int GameApp::getDateHour(int) {
-    notYet("getDateHour");
-    return 0;
+int GameApp::getHourTime(int hour) {
+    const common::JapanTime::Clock now = common::JapanTime::clockOf(engine::System::unixTime());
+    // Whole hours to go before the last minute of the wait; exactly on the hour it is the next day's.
+    const int hours = now.hour < hour ? hour - now.hour - 1 : 23 - (now.hour - hour);
+    const int minutes = 59 - now.minute;
+    const int seconds = 60 - now.second;
+    engine::logInfo("現在時刻:%d:%d:%d", now.hour, now.minute, now.second);
+    engine::logInfo("通知時刻まで:%d:%d:%d", hours, minutes, seconds);
+    return hours * 3600 + minutes * 60 + seconds;
 }
 
-int GameApp::getHourTime(int) {
-    notYet("getHourTime");
-    return 0;
+void GameApp::localNotificationCancel() {
+    const engine::ValueMap settings = getSettings();
+    const int warnings = common::AbsenceSettlement(*engine::KeyValueStore::getInstance(), settings).warningTagCount();
+    for (int tag = 1; tag <= warnings; ++tag) LocalNotification::cancel(tag);
+    LocalNotification::cancel(kReminderTag);
+    engine::logInfo("ローカル通知取り消し:襲撃%d件と毎日の通知", warnings);
 }
 
-void GameApp::localNotificationCancel() { notYet("localNotificationCancel"); }
-
-void GameApp::setRaidData() { notYet("setRaidData"); }
+void GameApp::setRaidData() {
+    auto* store = engine::KeyValueStore::getInstance();
+    const engine::ValueMap settings = getSettings();
+    // The packaged table is read only for the factor of a running boost.
+    const engine::ValueMap packaged =
+        store->getIntegerForKey("is_boost", 0) != 0 ? common::SettingsTable::loadPackaged() : engine::ValueMap();
+    common::AbsenceSettlement(*store, settings).settle(engine::System::unixTime(), packaged);
+}
 
 void GameApp::initSuccess() {
     engine::logInfo("Viedo success init ad");
-    engine::ApppVideoPlugin::prepareAdDelegate(this);
+    engine::ApppVideoPlugin::prepareAdDelegate(VideoAdForwarder::getInstance());
 }
 
 void GameApp::initFailure(const char* message) { engine::logInfo("Viedo initFailure:%s", message ? message : ""); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/sdk_video.h"
@@ -28,12 +29,17 @@ public:
     void enterBackground() override;
     void enterForeground() override;
 
-    // Japan-time helpers and the settling of an absence.
+    // Japan-time helpers (64-bit throughout, right after 2038) and the settling of an absence.
     virtual bool isLeapYear(int year);
-    virtual std::string getDateFormatString(int unixSeconds);
+    // "%02d/%02d %02d:%02d" (month/day hour:minute) of a Unix time, Japan time.
+    virtual std::string getDateFormatString(int64_t unixSeconds);
+    // Hour of the day (Japan time) `offsetSeconds` from now.
     virtual int getDateHour(int offsetSeconds);
+    // Seconds from now until the next `hour`:00:00 Japan time, 1 to 86400.
     virtual int getHourTime(int hour);
     virtual void localNotificationCancel();
+    // Settles the absence since the last background: its income, the raids that fell due, the
+    // defences used; once per absence.
     virtual void setRaidData();
     // Starting values of the persisted state, written until the tutorial has ended.
     virtual void initGameData();
@@ -54,5 +60,7 @@ public:
 
 private:
     void applyDesignResolution();
+    // The daily reminder and the warnings of the first offline raids.
+    void scheduleNotifications(const engine::ValueMap& settings, const std::vector<int>& raidTimes);
     void startPushService(const engine::ValueMap& app);
 };

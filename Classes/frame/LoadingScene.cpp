@@ -1,14 +1,13 @@
 #include "frame/LoadingScene.h"
 
 #include "ads/AdManager.h"
-#include "frame/GameManager.h"
-#include "frame/Sounds.h"
+#include "frame/ScreenMakers.h"
 #include "platform/director.h"
 #include "platform/log.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
-#include "play/MainScene.h"
-#include "play/Prologue.h"
+#include "services/GameManager.h"
+#include "services/Sounds.h"
 
 namespace {
 constexpr int kPageMain = 1;
@@ -73,7 +72,7 @@ void LoadingScene::moveOn() {
     const bool prologueSeen = store->getBoolForKey("show_prologue", false);
     // The page is set before the screen is built: its base reads it.
     manager->currentScene = prologueSeen ? kPageMain : kPageStory;
-    nextScene_ = prologueSeen ? MainScene::createScene() : Prologue::createScene();
+    nextScene_ = ScreenMakers::make(prologueSeen ? ScreenId::Main : ScreenId::Prologue);
     if (nextScene_) {
         engine::Director::getInstance()->replaceScene(nextScene_);
         if (prologueSeen) Sounds::playBgm(kMainMusic, true);

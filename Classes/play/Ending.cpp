@@ -1,14 +1,12 @@
 #include "play/Ending.h"
 
-#include "frame/BareScreen.h"
-#include "frame/GameManager.h"
-#include "frame/Sounds.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
-#include "play/MainScene.h"
 #include "play/StoryPage.h"
+#include "services/GameManager.h"
+#include "services/Sounds.h"
 
 namespace {
 constexpr const char* kLayoutFile = "Ending.json";
@@ -85,7 +83,7 @@ void Ending::finish() {
     switch (game.endingReturnScene) {
         case kReturnToRecords:
             // A replay changes nothing persisted. The records screen stands bare for now.
-            StoryPage::replaceScreen(kPageRecords, &BareScreen::createScene, kReturnFadeSeconds);
+            StoryPage::replaceScreen(kPageRecords, ScreenId::Records, kReturnFadeSeconds);
             return;
         case kReturnToMain:
             userDefault->setBoolForKey("boss_battle", false);
@@ -99,7 +97,7 @@ void Ending::finish() {
                                game.endingReturnScene);
             break;
     }
-    StoryPage::replaceScreen(kPageMain, &MainScene::createScene, kReturnFadeSeconds);
+    StoryPage::replaceScreen(kPageMain, ScreenId::Main, kReturnFadeSeconds);
 }
 
 void Ending::showText() {

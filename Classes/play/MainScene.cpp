@@ -4,15 +4,15 @@
 
 #include "ads/GoogleAnalytics.h"
 #include "ads/LobiInterface.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
 #include "platform/actions.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int kRisingLabelSize = 30;
 constexpr int kClassTab = 2;
 
 int64_t storedCount(engine::KeyValueStore& store, const char* key) {
-    return SafeNumber::parseInt64(store.getStringForKey(key, "0"));
+    return SafeNumber::storedCount(store.getStringForKey(key, "0"), key);
 }
 
 void storeCount(engine::KeyValueStore& store, const char* key, int64_t value) {

@@ -99,6 +99,9 @@ public:
     void addEnemyAnimation(float dt);
     void moveEnemyAnimation(float dt);
     void enemyDeathAnimation();
+    // Going to the background: the pending start and the enemy's steps are dropped; the enemy
+    // stays until the return shows the raid as it then stands.
+    void stopRaidSteps() override;
     // The tap buttons of the enemy and the boss (touch ends only).
     void enemyBtnEvent(engine::Widget* sender, engine::Widget::TouchEventType type);
     void bossBtnEvent(engine::Widget* sender, engine::Widget::TouchEventType type);

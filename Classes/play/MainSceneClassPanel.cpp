@@ -14,12 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Zandor/Zandor.h"
 #include "ads/GoogleAnalytics.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
-#include "frame/StoreKeys.h"
-#include "frame/TextFormat.h"
 #include "platform/actions.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
@@ -28,6 +23,11 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
+#include "services/TextFormat.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
@@ -228,24 +228,6 @@ bool reachesNextLevelUnlock(const MainScene& screen, int c, int level, int units
     return units == classEntry(screen, c).at(decimal(level + 1)).at("unlock").asInt();
 }
 
-// One class dialog at a time: whatever dialog is open goes, and no member keeps pointing into it,
-// nor does a purchase it left under way keep the new dialog's buttons dead.
-void removeOpenDialogs(MainScene& screen) {
-    bool removed = false;
-    while (engine::Node* open = screen.getChildByTag(Common::kTagDialog)) {
-        screen.removeChild(open, true);
-        removed = true;
-    }
-    if (!removed) return;
-    screen.dialogRoot.reset();
-    for (engine::ImageView** panel : {&screen.imgDialog, &screen.imgLabel}) *panel = nullptr;
-    for (engine::Button** button : {&screen.btnClose, &screen.btnYes, &screen.btnNo, &screen.btnOk, &screen.btnAction,
-                                    &screen.btnBuy, &screen.btnHeart}) {
-        *button = nullptr;
-    }
-    screen.isDialogBusy = false;
-}
-
 void rollReleaseDialogInterstitial(MainScene& screen) {
     // Drawn on every opening, so the random sequence does not depend on the state.
     const int r = static_cast<int>(engine::System::random32() % 100) + 1;
@@ -350,7 +332,8 @@ void MainScene::lvUpTutorialBtnEvent() {
 // ------------------------------------------------------------------ class dialog
 
 void MainScene::createClassesDialog(int classNumber) {
-    removeOpenDialogs(*this);
+    // One class dialog at a time: whatever dialog is open goes with its members and busy flag.
+    removeDialogsOfScreen();
     engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
     if (!root) {
         engine::logError("class dialog: %s cannot be loaded; no dialog shown", kDialogLayout);

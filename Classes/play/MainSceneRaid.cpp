@@ -17,19 +17,18 @@
 #include <cstdint>
 #include <string>
 
-#include "Zandor/Zandor.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
-#include "frame/StoreKeys.h"
 #include "platform/actions.h"
 #include "platform/animation.h"
 #include "platform/label.h"
 #include "platform/log.h"
 #include "platform/progress_timer.h"
-#include "platform/sdk_video.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
@@ -205,6 +204,17 @@ void MainScene::withdrawEnemy() {
     enemy->stopAllActions();
     enemy->runAction(engine::Sequence::create({engine::FadeOut::create(kFadeOutSeconds), engine::RemoveSelf::create()}));
     if (userDefault->getIntegerForKey("play_bgm_id", 0) == kRaidMusic) Sounds::playBgm(kNormalMusic, true);
+}
+
+void MainScene::stopRaidSteps() {
+    unschedule(kRaidStartKey);
+    unschedule(kRaidApproachKey);
+    if (auto enemy = enemy_.lock()) {
+        enemy->stopActionByTag(kEnemyMoveTag);
+        enemy->stopActionByTag(kWalkActionTag);
+    }
+    // A step already on its way carries the enemy's old number and finds it stale.
+    ++enemyNumber_;
 }
 
 void MainScene::addEnemyAnimation(float) {
@@ -406,10 +416,7 @@ void MainScene::offerVideoAfterRaid() {
     if (const int served = Zandor::getFrequency("5", 0); served != 0) chance = served;
     if (roll > chance) return;
     engine::logInfo("動画オファー:%d", roll);
-    // The trigger's keys are secrets of the configuration: passed on, never logged.
-    const std::string key1 = setting("app", "VIDEO_TRIGGER_KEY_1").asString();
-    const std::string key2 = setting("app", "VIDEO_TRIGGER_KEY_2").asString();
-    engine::ApppVideoPlugin::loadTrigger(key1.c_str(), key2.c_str(), this);
+    loadVideoTrigger();
 }
 
 // ------------------------------------------------------------------ the boss

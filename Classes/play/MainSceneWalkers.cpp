@@ -17,8 +17,6 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/GameManager.h"
-#include "frame/StoreKeys.h"
 #include "platform/actions.h"
 #include "platform/animation.h"
 #include "platform/label.h"
@@ -26,6 +24,8 @@
 #include "platform/sprite.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameManager.h"
+#include "services/StoreKeys.h"
 
 namespace {
 

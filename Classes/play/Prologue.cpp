@@ -1,10 +1,10 @@
 #include "play/Prologue.h"
 
-#include "frame/Sounds.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/widgets.h"
 #include "play/StoryPage.h"
+#include "services/Sounds.h"
 
 namespace {
 constexpr const char* kLayoutFile = "Prologue.json";

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/ScreenMakers.h"
 #include "platform/label.h"
 #include "platform/scene.h"
 #include "platform/touch.h"
@@ -76,7 +77,7 @@ public:
 
     // Sets the page and replaces the running scene by a new screen through a fade through black;
     // when the screen cannot be made the page goes back, this screen stays and one line is logged.
-    static bool replaceScreen(int page, engine::ScenePtr (*makeScene)(), float fadeSeconds);
+    static bool replaceScreen(int page, ScreenId screen, float fadeSeconds);
 
     // Characters (UTF-8 code points) of the text.
     static size_t characterCount(const std::string& text);

@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include "platform/app/DataFolderLock.h"
 #include "platform/animation.h"
 #include "platform/armature.h"
 #include "platform/audio.h"
@@ -10,6 +11,7 @@
 #include "platform/http.h"
 #include "platform/java_bridge.h"
 #include "platform/label.h"
+#include "platform/log.h"
 #include "platform/notification_center.h"
 #include "platform/sdk_appc.h"
 #include "platform/sdk_push.h"
@@ -26,6 +28,28 @@ RuntimeConfig& current() {
     static RuntimeConfig config;
     return config;
 }
+
+DataFolderLock& folderLock() {
+    static DataFolderLock lock;
+    return lock;
+}
+
+// False when another copy of the game holds the folder. A folder that cannot be locked at all
+// (no lock file can be made there) is used unlocked: the store reports its own trouble then.
+bool takeWritableFolder(const std::string& folder) {
+    std::string reason;
+    switch (folderLock().acquire(folder, reason)) {
+        case DataFolderLock::Outcome::Held: return true;
+        case DataFolderLock::Outcome::HeldByAnother:
+            logError("another copy of the game is running on %s; this one ends without touching it", folder.c_str());
+            return false;
+        case DataFolderLock::Outcome::Unavailable:
+            logWarning("the writable folder cannot be locked (%s); another copy of the game could share it",
+                       reason.c_str());
+            return true;
+    }
+    return true;
+}
 }  // namespace
 
 std::string Runtime::storePath(const std::string& writableFolder) {
@@ -34,7 +58,7 @@ std::string Runtime::storePath(const std::string& writableFolder) {
     return folder + "UserDefault.sqlite";
 }
 
-void Runtime::start(const RuntimeConfig& config) {
+RuntimeStart Runtime::start(const RuntimeConfig& config) {
     current() = config;
     FramePump::reset();
     if (config.virtualClockStart != 0) System::useVirtualClock(config.virtualClockStart);
@@ -43,7 +67,12 @@ void Runtime::start(const RuntimeConfig& config) {
     FileUtils::setAssetSearchPaths(config.assetFolders);
     FileUtils::setWritablePath(config.writableFolder);
     TextureCache::setDecodingOnWorkers(config.decodeOnWorkers);
-    KeyValueStore::setSharedPath(storePath(FileUtils::getWritablePath()));
+    const std::string folder = FileUtils::getWritablePath();
+    if (!takeWritableFolder(folder)) return RuntimeStart::FolderInUse;
+    KeyValueStore::setSharedPath(storePath(folder));
+    // Opened now rather than at its first use, so a session that could not be kept never begins.
+    if (KeyValueStore::getInstance()->isHeldElsewhere()) return RuntimeStart::StoreHeld;
+    return RuntimeStart::Started;
 }
 
 void Runtime::shutdown() {
@@ -70,6 +99,8 @@ void Runtime::shutdown() {
     FramePump::reset();
     FileUtils::reset();
     System::reset();
+    Log::forgetAllRepeats();
+    folderLock().release();
 }
 
 const RuntimeConfig& Runtime::config() { return current(); }

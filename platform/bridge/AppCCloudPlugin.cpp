@@ -1,7 +1,10 @@
 #include "platform/sdk_appc.h"
 
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/bridge/AppCItemStore.h"
 #include "platform/call_journal.h"
@@ -19,6 +22,7 @@ struct AppCState {
     std::unique_ptr<AppCItemStore> items;
     bool purchaseViewOpen = false;
     AppCCloudPlugin::Stand::StartReport startReport = AppCCloudPlugin::Stand::StartReport::Ready;
+    std::function<void(const std::string&, int)> afterItemSaved;
 };
 
 AppCState& state() {
@@ -78,6 +82,12 @@ void AppCCloudPlugin::Purchase::setItemCount(const char* item, int count) {
     CallJournal::record(kService, "setItemCount", {text(item), std::to_string(count)});
     if (!isItemName(item, "setItemCount")) return;
     items().setCount(item, count);
+    if (auto hook = state().afterItemSaved) hook(item, count);
+}
+
+bool AppCCloudPlugin::Purchase::hasItemCounts() {
+    CallJournal::record(kService, "hasItemCounts");
+    return items().hasCounts();
 }
 
 void AppCCloudPlugin::Purchase::openPurchaseView() {
@@ -114,6 +124,10 @@ void AppCCloudPlugin::Stand::close() {
     if (!state().purchaseViewOpen) return;
     state().purchaseViewOpen = false;
     JavaBridge::callNativeFromJava(kActivityJavaClass, kNativePostPurchasePointNotification);
+}
+
+void AppCCloudPlugin::Stand::setAfterItemSaved(std::function<void(const std::string&, int)> hook) {
+    state().afterItemSaved = std::move(hook);
 }
 
 std::string AppCCloudPlugin::Stand::itemFilePath() { return FileUtils::getWritablePath() + kItemFileName; }

@@ -2,14 +2,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
 
 namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool somethingAt(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+}  // namespace
 
 AppCItemStore::AppCItemStore(std::string filePath) : filePath_(std::move(filePath)) { load(); }
 
@@ -20,14 +34,38 @@ int AppCItemStore::count(const std::string& item) const {
 
 void AppCItemStore::setCount(const std::string& item, int count) {
     counts_[item] = count;
+    countsLost_ = false;
     save();
 }
 
 void AppCItemStore::load() {
-    if (!FileUtils::isFileExist(filePath_)) return;
-    const nlohmann::json root = nlohmann::json::parse(FileUtils::getStringFromFile(filePath_), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        logError("AppC: item counts in \"%s\" are unreadable; starting from none", filePath_.c_str());
+    if (!somethingAt(filePath_)) return;
+    std::string text;
+    std::string reason;
+    if (readText(text, reason)) readCounts(text, reason);
+    if (!reason.empty()) setAside(reason);
+}
+
+bool AppCItemStore::readText(std::string& text, std::string& reason) const {
+    std::error_code error;
+    if (!fs::is_regular_file(filePath_, error)) {
+        reason = "not a file";
+        return false;
+    }
+    std::ifstream in(filePath_, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        reason = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+void AppCItemStore::readCounts(const std::string& text, std::string& reason) {
+    const nlohmann::json root = JsonReader::parse(text, reason);
+    if (root.is_discarded()) return;
+    if (!root.is_object()) {
+        reason = std::string("holds ") + root.type_name() + ", not an object";
         return;
     }
     for (const auto& [item, value] : root.items()) {
@@ -41,6 +79,20 @@ void AppCItemStore::load() {
         counts_[item] = static_cast<int>(
             std::clamp<int64_t>(stored, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
+}
+
+void AppCItemStore::setAside(const std::string& reason) {
+    counts_.clear();
+    countsLost_ = true;
+    std::string moveError;
+    const std::string aside = FileUtils::setAside(filePath_, moveError);
+    if (aside.empty()) {
+        logError("AppC: item counts in \"%s\" are unreadable (%s) and cannot be set aside (%s); counts unknown",
+                 filePath_.c_str(), reason.c_str(), moveError.c_str());
+        return;
+    }
+    logError("AppC: item counts in \"%s\" are unreadable (%s); set aside as \"%s\", counts unknown until set",
+             filePath_.c_str(), reason.c_str(), aside.c_str());
 }
 
 void AppCItemStore::save() const {

@@ -2,6 +2,7 @@
 
 #include "platform/files/PropertyList.h"
 #include "platform/log.h"
+#include "platform/system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,19 +103,35 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return bytes;
 }
 
-// The bytes of an asset name or absolute path, or nothing after one log line saying why.
-std::optional<std::string> loadFile(const std::string& name) {
+// Why a file could not be read, for the caller to log or hand on.
+struct ReadProblem {
+    LogLevel level = LogLevel::Error;
+    std::string text;
+};
+
+void logProblem(const ReadProblem& problem) { logLine(problem.level, "FileUtils: " + problem.text); }
+
+// The bytes of an asset name or absolute path, or nothing and the reason.
+std::optional<std::string> readFile(const std::string& name, ReadProblem& problem) {
     const Resolved found = resolve(name);
     if (found.refused) {
-        logRefused(name);
+        problem = {LogLevel::Error, "refused \"" + name + "\": asset names may not contain \"..\""};
         return std::nullopt;
     }
     if (found.path.empty() || !isRegularFile(found.path)) {
-        logWarning("FileUtils: \"%s\" not found", name.c_str());
+        problem = {LogLevel::Warning, "\"" + name + "\" not found"};
         return std::nullopt;
     }
     std::optional<std::string> bytes = readWholeFile(found.path);
-    if (!bytes) logError("FileUtils: cannot read \"%s\"", found.path.c_str());
+    if (!bytes) problem = {LogLevel::Error, "cannot read \"" + found.path + "\""};
+    return bytes;
+}
+
+// The bytes, or nothing after one log line saying why.
+std::optional<std::string> loadFile(const std::string& name) {
+    ReadProblem problem;
+    std::optional<std::string> bytes = readFile(name, problem);
+    if (!bytes) logProblem(problem);
     return bytes;
 }
 
@@ -131,20 +148,33 @@ const char* describe(Value::Type type) {
     return "?";
 }
 
-// A property list of the expected root kind, or nothing after one log line naming the file.
-std::optional<Value> loadPropertyList(const std::string& name, Value::Type rootType) {
-    const std::optional<std::string> bytes = loadFile(name);
+// A property list of the expected root kind, or nothing and the reason, which names the file.
+std::optional<Value> readPropertyList(const std::string& name, Value::Type rootType, ReadProblem& problem) {
+    const std::optional<std::string> bytes = readFile(name, problem);
     if (!bytes) return std::nullopt;
-    std::optional<Value> root = PropertyList::parse(*bytes);
+    PropertyList::Problem parseProblem = PropertyList::Problem::None;
+    std::optional<Value> root = PropertyList::parse(*bytes, &parseProblem);
     if (!root) {
-        logError("FileUtils: \"%s\" is not a property list", name.c_str());
+        problem.level = LogLevel::Error;
+        problem.text = parseProblem == PropertyList::Problem::TooDeep
+                           ? "\"" + name + "\" nests deeper than " + std::to_string(PropertyList::kMaxDepth) +
+                                 " levels; not read"
+                           : "\"" + name + "\" is not a property list";
         return std::nullopt;
     }
     if (root->getType() != rootType) {
-        logError("FileUtils: \"%s\" holds %s at its root where %s was expected", name.c_str(),
-                 describe(root->getType()), describe(rootType));
+        problem = {LogLevel::Error, "\"" + name + "\" holds " + describe(root->getType()) +
+                                        " at its root where " + describe(rootType) + " was expected"};
         return std::nullopt;
     }
+    return root;
+}
+
+// The same, or nothing after one log line naming the file.
+std::optional<Value> loadPropertyList(const std::string& name, Value::Type rootType) {
+    ReadProblem problem;
+    std::optional<Value> root = readPropertyList(name, rootType, problem);
+    if (!root) logProblem(problem);
     return root;
 }
 
@@ -267,8 +297,31 @@ bool FileUtils::removeFile(const std::string& absolutePath) {
     return false;
 }
 
+std::string FileUtils::setAside(const std::string& absolutePath, std::string& error) {
+    constexpr int kMaxAsideNames = 1000;
+    const std::string base = absolutePath + ".corrupt-" + std::to_string(System::unixTime());
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        std::error_code code;
+        if (fs::exists(fs::symlink_status(aside, code))) continue;
+        fs::rename(absolutePath, aside, code);
+        if (!code) return aside;
+        error = code.message();
+        return {};
+    }
+    error = "no free name to move it to";
+    return {};
+}
+
 ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
     std::optional<Value> root = loadPropertyList(path, Value::Type::Map);
+    return root ? std::move(*root).asValueMap() : ValueMap();
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& path, std::string& problem) {
+    ReadProblem found;
+    std::optional<Value> root = readPropertyList(path, Value::Type::Map, found);
+    problem = root ? std::string() : found.text;
     return root ? std::move(*root).asValueMap() : ValueMap();
 }
 

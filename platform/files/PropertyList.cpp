@@ -1,5 +1,7 @@
 #include "platform/files/PropertyList.h"
 
+#include "platform/files/PropertyListDepth.h"
+
 #include <plist/plist.h>
 
 #include <cstdlib>
@@ -14,64 +16,86 @@ struct PlistDeleter {
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
-Value valueFromNode(plist_t node);
+// Builds the value tree, counting levels: the bytes were measured before libplist read them, and
+// this count keeps the conversion's own recursion bounded whatever libplist made of them.
+class TreeBuilder final {
+public:
+    explicit TreeBuilder(int maxDepth) : maxDepth_(maxDepth) {}
+    bool tooDeep() const { return tooDeep_; }
 
-Value vectorFromArray(plist_t array) {
-    ValueVector items;
-    const uint32_t size = plist_array_get_size(array);
-    items.reserve(size);
-    for (uint32_t i = 0; i < size; ++i) items.push_back(valueFromNode(plist_array_get_item(array, i)));
-    return Value(std::move(items));
-}
+    Value valueFromNode(plist_t node, int depth) {
+        if (depth > maxDepth_) {
+            tooDeep_ = true;
+            return Value();
+        }
+        switch (plist_get_node_type(node)) {
+            case PLIST_ARRAY: return vectorFromArray(node, depth);
+            case PLIST_DICT: return mapFromDict(node, depth);
+            default: return leafValue(node);
+        }
+    }
 
-Value mapFromDict(plist_t dict) {
-    ValueMap entries;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(dict, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(dict, iterator, &key, &item);
-        if (!item) {
+private:
+    Value vectorFromArray(plist_t array, int depth) {
+        ValueVector items;
+        const uint32_t size = plist_array_get_size(array);
+        items.reserve(size);
+        for (uint32_t i = 0; i < size && !tooDeep_; ++i) {
+            items.push_back(valueFromNode(plist_array_get_item(array, i), depth + 1));
+        }
+        return Value(std::move(items));
+    }
+
+    Value mapFromDict(plist_t dict, int depth) {
+        ValueMap entries;
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(dict, &iterator);
+        while (!tooDeep_) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(dict, iterator, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            entries.insert_or_assign(std::string(key ? key : ""), valueFromNode(item, depth + 1));
             std::free(key);
-            break;
         }
-        entries.insert_or_assign(std::string(key ? key : ""), valueFromNode(item));
-        std::free(key);
+        std::free(iterator);
+        return Value(std::move(entries));
     }
-    std::free(iterator);
-    return Value(std::move(entries));
-}
 
-Value valueFromNode(plist_t node) {
-    switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
-            uint8_t flag = 0;
-            plist_get_bool_val(node, &flag);
-            return Value(flag != 0);
+    static Value leafValue(plist_t node) {
+        switch (plist_get_node_type(node)) {
+            case PLIST_BOOLEAN: {
+                uint8_t flag = 0;
+                plist_get_bool_val(node, &flag);
+                return Value(flag != 0);
+            }
+            case PLIST_UINT: {
+                // This libplist keeps every integer in 64 unsigned bits; negative ones are stored in
+                // two's complement, so the signed reading is the one that gives them back.
+                uint64_t bits = 0;
+                plist_get_uint_val(node, &bits);
+                return Value(static_cast<int64_t>(bits));
+            }
+            case PLIST_REAL: {
+                double real = 0.0;
+                plist_get_real_val(node, &real);
+                return Value(real);
+            }
+            case PLIST_STRING: {
+                uint64_t length = 0;
+                const char* text = plist_get_string_ptr(node, &length);
+                return text ? Value(std::string(text, static_cast<size_t>(length))) : Value(std::string());
+            }
+            default: return Value();
         }
-        case PLIST_UINT: {
-            // This libplist keeps every integer in 64 unsigned bits; negative ones are stored in
-            // two's complement, so the signed reading is the one that gives them back.
-            uint64_t bits = 0;
-            plist_get_uint_val(node, &bits);
-            return Value(static_cast<int64_t>(bits));
-        }
-        case PLIST_REAL: {
-            double real = 0.0;
-            plist_get_real_val(node, &real);
-            return Value(real);
-        }
-        case PLIST_STRING: {
-            uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            return text ? Value(std::string(text, static_cast<size_t>(length))) : Value(std::string());
-        }
-        case PLIST_ARRAY: return vectorFromArray(node);
-        case PLIST_DICT: return mapFromDict(node);
-        default: return Value();
     }
-}
+
+    int maxDepth_;
+    bool tooDeep_ = false;
+};
 
 plist_t nodeFromValue(const Value& value, int& skippedNulls);
 
@@ -106,13 +130,28 @@ plist_t nodeFromValue(const Value& value, int& skippedNulls) {
 
 }  // namespace
 
-std::optional<Value> PropertyList::parse(std::string_view bytes) {
+std::optional<Value> PropertyList::parse(std::string_view bytes, Problem* problem) {
+    Problem ignored = Problem::None;
+    Problem& found = problem ? *problem : ignored;
+    found = Problem::NotAPropertyList;
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    switch (PropertyListDepth::check(bytes, kMaxDepth)) {
+        case PropertyListDepth::Verdict::TooDeep: found = Problem::TooDeep; return std::nullopt;
+        case PropertyListDepth::Verdict::Unreadable: return std::nullopt;
+        case PropertyListDepth::Verdict::Within: break;
+    }
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     if (!root) return std::nullopt;
     const PlistPtr owner(root);
-    return valueFromNode(root);
+    TreeBuilder builder(kMaxDepth);
+    Value tree = builder.valueFromNode(root, 1);
+    if (builder.tooDeep()) {
+        found = Problem::TooDeep;
+        return std::nullopt;
+    }
+    found = Problem::None;
+    return tree;
 }
 
 std::string PropertyList::toXml(const ValueMap& map, int& skippedNulls) {

@@ -11,9 +11,15 @@ namespace engine {
 
 class PropertyList final {
 public:
-    // XML or binary property list; nothing when the bytes are not one. Dates, data and uids
-    // have no counterpart in the tree and become null values.
-    static std::optional<Value> parse(std::string_view bytes);
+    // Far deeper than any of the game's files; a list nested deeper is refused whole.
+    static constexpr int kMaxDepth = 512;
+
+    enum class Problem { None, NotAPropertyList, TooDeep };
+
+    // XML or binary property list; nothing when the bytes are not one or nest deeper than
+    // kMaxDepth (which of the two is told through `problem`). Dates, data and uids have no
+    // counterpart in the tree and become null values.
+    static std::optional<Value> parse(std::string_view bytes, Problem* problem = nullptr);
     // XML text of the map. Null values cannot be written and are left out; their number is returned
     // through skippedNulls so the caller can say so.
     static std::string toXml(const ValueMap& map, int& skippedNulls);

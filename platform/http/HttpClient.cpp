@@ -30,6 +30,8 @@ struct Transfer {
     bool bodyTooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
     HttpClient::Callback done;
+    // The request's header lines; curl reads them until the transfer ends.
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr, &curl_slist_free_all};
 };
 
 struct Finished {
@@ -124,6 +126,21 @@ bool setOption(CURL* easy, CURLoption option, Value value) {
     return curl_easy_setopt(easy, option, value) == CURLE_OK;
 }
 
+// A line break in a header would start a header of its own: such a line is left out.
+bool setHeaders(Transfer& transfer, const std::vector<std::string>& lines, const std::string& what) {
+    for (const std::string& line : lines) {
+        if (line.find_first_of("\r\n") != std::string::npos || line.find('\0') != std::string::npos) {
+            logWarning("HttpClient: %s: a header line holds a line break; left out", what.c_str());
+            continue;
+        }
+        curl_slist* grown = curl_slist_append(transfer.headers.get(), line.c_str());
+        if (grown == nullptr) return false;
+        transfer.headers.release();
+        transfer.headers.reset(grown);
+    }
+    return !transfer.headers || setOption(transfer.easy, CURLOPT_HTTPHEADER, transfer.headers.get());
+}
+
 bool configure(Transfer& transfer, const HttpRequest& request) {
     CURL* easy = transfer.easy;
     const std::string what = describe(transfer.logUrl, transfer.tag);
@@ -145,6 +162,7 @@ bool configure(Transfer& transfer, const HttpRequest& request) {
               setOption(easy, CURLOPT_WRITEFUNCTION, &appendBody) &&
               setOption(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer)) &&
               setOption(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    if (ok && !request.headers.empty()) ok = setHeaders(transfer, request.headers, what);
     // Name and password go separately so a ':' in either cannot shift the split.
     if (ok && !request.user.empty()) {
         ok = setOption(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) &&

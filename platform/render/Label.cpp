@@ -11,12 +11,16 @@
 #include "platform/render/TrueTypeFont.h"
 
 namespace engine {
+namespace {
+// Below this a scale cannot turn a shown size into the label's own points.
+constexpr float kSmallestScale = 1e-4f;
+}  // namespace
 
 std::shared_ptr<Label> Label::createWithBMFont(const std::string& fntFile, const std::string& text,
                                                TextHAlignment hAlignment, int maxLineWidth, const Vec2& imageOffset) {
     auto label = std::make_shared<Label>(Kind::BitmapFont, fntFile, 0.0f);
     label->hAlignment_ = hAlignment;
-    label->dimensions_.width = static_cast<float>(std::max(0, maxLineWidth));
+    label->giveBox(Size(static_cast<float>(maxLineWidth), 0));
     label->imageOffset_ = imageOffset;
     label->text_ = text;
     label->relayout();
@@ -26,7 +30,7 @@ std::shared_ptr<Label> Label::createWithBMFont(const std::string& fntFile, const
 std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto label = std::make_shared<Label>(Kind::TrueType, fontFile, fontSize);
-    label->dimensions_ = Size(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height));
+    label->giveBox(dimensions);
     label->hAlignment_ = hAlignment;
     label->vAlignment_ = vAlignment;
     label->text_ = text;
@@ -85,13 +89,26 @@ void Label::setVerticalAlignment(TextVAlignment v) {
 }
 
 void Label::setMaxLineWidth(float width) {
-    dimensions_.width = std::max(0.0f, width);
+    giveBox(Size(width, dimensions_.height));
     relayout();
 }
 
 void Label::setDimensions(float width, float height) {
-    dimensions_ = Size(std::max(0.0f, width), std::max(0.0f, height));
+    giveBox(Size(width, height));
     relayout();
+}
+
+void Label::giveBox(const Size& shown) {
+    dimensions_ = Size(std::max(0.0f, shown.width), std::max(0.0f, shown.height));
+    auto ownPoints = [this](float length, float scale) {
+        if (length <= 0) return 0.0f;
+        if (std::fabs(scale) < kSmallestScale) {
+            logWarning("Label: a size given at scale %g is taken in the label's own points: \"%s\"", scale, text_.c_str());
+            return length;
+        }
+        return length / std::fabs(scale);
+    };
+    box_ = Size(ownPoints(dimensions_.width, getScaleX()), ownPoints(dimensions_.height, getScaleY()));
 }
 
 void Label::setLineHeight(float height) {
@@ -126,7 +143,7 @@ Label::Lines Label::measureLines(float fontLineHeight, float lastLineHeight,
                                  const std::function<float(const std::u32string&)>& measure) const {
     Lines lines;
     lines.align = hAlignment_;
-    if (!text_.empty()) lines.text = TextLayout::splitLines(TextLayout::decodeUtf8(text_), dimensions_.width, measure);
+    if (!text_.empty()) lines.text = TextLayout::splitLines(TextLayout::decodeUtf8(text_), box_.width, measure);
     lines.lineHeight = lineHeight_ > 0 ? lineHeight_ : fontLineHeight;
     float textWidth = 0;
     for (const auto& line : lines.text) {
@@ -137,8 +154,8 @@ Label::Lines Label::measureLines(float fontLineHeight, float lastLineHeight,
     const float textHeight =
         count == 0 ? 0.0f : std::max(lines.lineHeight * static_cast<float>(count),
                                      lines.lineHeight * static_cast<float>(count - 1) + lastLineHeight);
-    lines.boxWidth = dimensions_.width > 0 ? dimensions_.width : textWidth;
-    lines.boxHeight = dimensions_.height > 0 ? dimensions_.height : textHeight;
+    lines.boxWidth = box_.width > 0 ? box_.width : textWidth;
+    lines.boxHeight = box_.height > 0 ? box_.height : textHeight;
     const float spare = lines.boxHeight - textHeight;
     if (vAlignment_ == TextVAlignment::CENTER) lines.top = spare / 2;
     if (vAlignment_ == TextVAlignment::BOTTOM) lines.top = spare;
@@ -159,7 +176,7 @@ void Label::relayout() {
 
 void Label::layoutBitmap() {
     if (!bitmapFont_) {
-        setContentSize(dimensions_);
+        setContentSize(box_);
         return;
     }
     const BitmapFont& font = *bitmapFont_;
@@ -192,7 +209,7 @@ void Label::layoutBitmap() {
 
 void Label::layoutTrueType() {
     if (!trueTypeFont_) {
-        setContentSize(dimensions_);
+        setContentSize(box_);
         return;
     }
     const TrueTypeFont& font = *trueTypeFont_;

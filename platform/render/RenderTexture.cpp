@@ -7,7 +7,9 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/director.h"
@@ -86,8 +88,16 @@ bool RenderTexture::saveToFile(const std::string& path) const {
         return false;
     }
     const std::string full = path.front() == '/' ? path : FileUtils::getWritablePath() + path;
-    if (IMG_SavePNG(surface_, full.c_str()) != 0) {
+    // Written beside the target and renamed over it, so a reader or a crash never meets half a picture.
+    const std::string partial = full + ".partial";
+    if (IMG_SavePNG(surface_, partial.c_str()) != 0) {
         logError("RenderTexture: cannot save %s: %s", full.c_str(), IMG_GetError());
+        std::remove(partial.c_str());
+        return false;
+    }
+    if (std::rename(partial.c_str(), full.c_str()) != 0) {
+        logError("RenderTexture: cannot put %s in place: %s", full.c_str(), std::strerror(errno));
+        std::remove(partial.c_str());
         return false;
     }
     return true;

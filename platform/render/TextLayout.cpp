@@ -2,70 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/render/ParagraphWrapper.h"
+
 namespace engine {
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
-
-bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
-
-// Tokens are the units greedy wrapping moves whole: a wide character, a space, or a word.
-std::vector<std::u32string> tokenize(const std::u32string& paragraph) {
-    std::vector<std::u32string> tokens;
-    std::u32string word;
-    auto flushWord = [&] {
-        if (!word.empty()) tokens.push_back(std::move(word));
-        word.clear();
-    };
-    for (char32_t c : paragraph) {
-        if (isSpace(c) || TextLayout::isWideScript(c)) {
-            flushWord();
-            tokens.emplace_back(1, c);
-        } else {
-            word.push_back(c);
-        }
-    }
-    flushWord();
-    return tokens;
-}
-
-std::u32string trimTrailingSpaces(std::u32string line) {
-    while (!line.empty() && (line.back() == U' ' || line.back() == U'\t')) line.pop_back();
-    return line;
-}
-
-void wrapParagraph(const std::u32string& paragraph, float maxWidth, const TextLayout::Measure& measure,
-                   std::vector<std::u32string>& lines) {
-    std::u32string line;
-    auto fits = [&](const std::u32string& candidate) { return measure(trimTrailingSpaces(candidate)) <= maxWidth + 0.01f; };
-    auto breakLine = [&] {
-        lines.push_back(trimTrailingSpaces(line));
-        line.clear();
-    };
-    for (const auto& token : tokenize(paragraph)) {
-        if (fits(line + token)) {
-            line += token;
-            continue;
-        }
-        // Closing punctuation stays with the line before it, even past the width.
-        if (token.size() == 1 && TextLayout::isClosingPunctuation(token[0]) && !line.empty()) {
-            line += token;
-            continue;
-        }
-        if (!line.empty()) breakLine();
-        if (token.size() == 1 && token[0] == U' ') continue;  // no line starts with a space
-        if (fits(token)) {
-            line = token;
-            continue;
-        }
-        // A word wider than the whole width: break it between characters.
-        for (char32_t c : token) {
-            std::u32string longer = line + c;
-            if (!line.empty() && !fits(longer)) breakLine();
-            line.push_back(c);
-        }
-    }
-    lines.push_back(trimTrailingSpaces(line));
-}
 }  // namespace
 
 std::u32string TextLayout::decodeUtf8(const std::string& text) {
@@ -146,7 +87,7 @@ std::vector<std::u32string> TextLayout::splitLines(const std::u32string& text, f
         const size_t end = text.find(U'\n', start);
         const std::u32string paragraph = text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
         if (maxWidth > 0) {
-            wrapParagraph(paragraph, maxWidth, measure, lines);
+            ParagraphWrapper(maxWidth, measure, lines).wrap(paragraph);
         } else {
             lines.push_back(paragraph);
         }
@@ -165,9 +106,16 @@ bool TextLayout::isWideScript(char32_t c) {
 }
 
 bool TextLayout::isClosingPunctuation(char32_t c) {
-    static constexpr char32_t kClosing[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U'】', U'！', U'？',
-                                            U'ー', U'っ', U'ゃ', U'ゅ', U'ょ', U'ッ', U'ャ', U'ュ', U'ョ', U'…',
-                                            U'!',  U'?',  U',',  U'.',  U')'};
+    // Marks that close or hang on what comes before them: brackets, stops, commas, dots, the long
+    // vowel mark, iteration marks and small kana, in full and half width.
+    static constexpr char32_t kClosing[] = {
+        U'、', U'。', U'，', U'．', U'・', U'：', U'；', U'！', U'？', U'‼', U'⁇', U'⁈', U'⁉',
+        U'」', U'』', U'）', U'］', U'｝', U'】', U'〕', U'〉', U'》', U'〗', U'〙', U'〟', U'’', U'”',
+        U'ー', U'〜', U'～', U'…', U'‥', U'ゝ', U'ゞ', U'ヽ', U'ヾ', U'々', U'〻',
+        U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ゕ', U'ゖ',
+        U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ',
+        U'｡', U'､', U'｣', U'･', U'ｰ', U'ｧ', U'ｨ', U'ｩ', U'ｪ', U'ｫ', U'ｯ', U'ｬ', U'ｭ', U'ｮ',
+        U'!', U'?', U',', U'.', U')', U']', U'}', U':', U';'};
     return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
 }
 

@@ -29,6 +29,8 @@ bool sameValue(const StoreValue& a, const StoreValue& b) {
     return a == b;
 }
 
+constexpr const char* kFlushTopic = "store flush";
+
 bool isUsableKey(const char* key) {
     if (key) return true;
     logWarning("store: a null key was used; ignored");
@@ -61,7 +63,7 @@ void KeyValueStore::load() {
         return;
     }
     std::vector<StoreDatabase::Row> rows;
-    database_ = StoreDatabase::open(path_, rows);
+    database_ = StoreDatabase::open(path_, rows, heldElsewhere_);
     entries_.reserve(rows.size());
     for (auto& [key, value] : rows) entries_.emplace(std::move(key), Slot{std::move(value), false});
 }
@@ -161,12 +163,22 @@ bool KeyValueStore::hasKey(const std::string& key) const { return find(key) != n
 void KeyValueStore::flush() {
     if (!database_ || dirty_.empty()) return;
     if (!writeDirty()) {
-        logError("store: flush of %zu keys to %s failed (%s); kept for the next flush", dirty_.size(),
-                 path_.c_str(), database_->lastError().c_str());
+        // One line while it keeps failing for the same reason; the count of changes held is in the next.
+        logRepeating(kFlushTopic, LogLevel::Error,
+                     "store: flushes to %s fail (%s); the changes are kept for the next flush", path_.c_str(),
+                     database_->lastError().c_str());
+        flushFailing_ = true;
         return;
+    }
+    if (flushFailing_) {
+        const int heldBack = Log::forgetRepeats(kFlushTopic);
+        logInfo("store: flushes to %s work again (%d failed flushes were not logged); %zu changes written",
+                path_.c_str(), heldBack, dirty_.size());
+        flushFailing_ = false;
     }
     for (Entries::value_type* entry : dirty_) entry->second.dirty = false;
     dirty_.clear();
+    if (flushObserver_) flushObserver_();
 }
 
 bool KeyValueStore::writeDirty() {
@@ -183,5 +195,6 @@ size_t KeyValueStore::size() const { return entries_.size(); }
 size_t KeyValueStore::pendingCount() const { return dirty_.size(); }
 std::string KeyValueStore::path() const { return path_; }
 bool KeyValueStore::isMemoryOnly() const { return database_ == nullptr; }
+bool KeyValueStore::isHeldElsewhere() const { return heldElsewhere_; }
 
 }  // namespace engine

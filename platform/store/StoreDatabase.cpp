@@ -14,6 +14,8 @@ namespace {
 
 // Only another program (a debugging tool) can hold the file; it must not stall the frame loop long.
 constexpr int kBusyTimeoutMs = 100;
+// At launch a lock is waited for longer: a session that cannot write would be lost.
+constexpr int kOpenWaitMs = 3000;
 constexpr int kWrongSchema = -1;
 constexpr int kMaxAsideNames = 1000;
 
@@ -92,6 +94,15 @@ std::optional<Failure> queryText(sqlite3* connection, const char* sql, std::stri
 std::optional<Failure> execute(sqlite3* connection, const char* sql) {
     std::string unused;
     return queryText(connection, sql, unused);
+}
+
+bool isLock(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
+// Takes the write lock once and lets it go, so a program holding it shows at launch rather than
+// at every flush.
+std::optional<Failure> checkWritable(sqlite3* connection) {
+    if (auto failure = execute(connection, "BEGIN IMMEDIATE")) return failure;
+    return execute(connection, "COMMIT");
 }
 
 // The first finding of the check on one line, short enough for a log line.
@@ -241,7 +252,7 @@ StoreDatabase::Attempt StoreDatabase::tryOpen(const std::string& path, std::vect
         Failure failure{rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
         return Attempt{nullptr, failure, fileAtFault(rc, existed)};
     }
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, kOpenWaitMs);
     // Checked before anything is written, so a foreign file is set aside untouched.
     bool needsTable = false;
     std::optional<Failure> failure = checkIntegrity(raw);
@@ -249,6 +260,8 @@ StoreDatabase::Attempt StoreDatabase::tryOpen(const std::string& path, std::vect
     if (!failure) failure = configure(raw, path);
     if (!failure && needsTable) failure = execute(raw, kCreateTable);
     if (!failure) failure = readRows(raw, rows);
+    if (!failure) failure = checkWritable(raw);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     std::unique_ptr<StoreDatabase> database;
     if (!failure) {
         database.reset(new StoreDatabase(connection.release()));
@@ -262,10 +275,18 @@ StoreDatabase::Attempt StoreDatabase::tryOpen(const std::string& path, std::vect
     return Attempt{std::move(database), {}, false};
 }
 
-std::unique_ptr<StoreDatabase> StoreDatabase::open(const std::string& path, std::vector<Row>& rows) {
+std::unique_ptr<StoreDatabase> StoreDatabase::open(const std::string& path, std::vector<Row>& rows,
+                                                   bool& heldElsewhere) {
+    heldElsewhere = false;
     Attempt first = tryOpen(path, rows);
     if (first.database) return std::move(first.database);
     const char* reason = first.failure.text.c_str();
+    if (isLock(first.failure.code)) {
+        heldElsewhere = true;
+        logError("store: %s is held locked by another program (%s) after %d s of waiting; nothing is read or written",
+                 path.c_str(), reason, kOpenWaitMs / 1000);
+        return nullptr;
+    }
     if (!first.fileAtFault) {
         logError("store: cannot open %s (%s); keeping values in memory only", path.c_str(), reason);
         return nullptr;

@@ -20,9 +20,11 @@ public:
     using Row = std::pair<std::string, StoreValue>;
 
     // Opens or creates the file and reads every row into rows. A corrupt or unreadable file
-    // is moved aside and a fresh one created. Returns null when no file can be used.
-    // Logs at most one line.
-    static std::unique_ptr<StoreDatabase> open(const std::string& path, std::vector<Row>& rows);
+    // is moved aside and a fresh one created. A file another program holds locked is waited for
+    // a few seconds; when it stays locked, heldElsewhere is set and nothing is read or written.
+    // Returns null when no file can be used. Logs at most one line.
+    static std::unique_ptr<StoreDatabase> open(const std::string& path, std::vector<Row>& rows,
+                                               bool& heldElsewhere);
     ~StoreDatabase();
     StoreDatabase(const StoreDatabase&) = delete;
     StoreDatabase& operator=(const StoreDatabase&) = delete;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -141,9 +142,10 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
 }
 
 bool ArmatureDataManager::addArmatureFileText(const std::string& text, const std::string& nameForLog) {
-    const json root = json::parse(text, nullptr, false);
+    std::string problem;
+    const json root = JsonReader::parse(text, problem);
     if (root.is_discarded()) {
-        logError("armature file %s: not JSON", nameForLog.c_str());
+        logError("armature file %s: %s", nameForLog.c_str(), problem.c_str());
         return false;
     }
     if (!root.is_object()) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
 #include "platform/ui/LayoutReader.h"
 
@@ -58,14 +59,10 @@ WidgetPtr LayoutLoader::loadFile(const std::string& fileName) {
 }
 
 WidgetPtr LayoutLoader::loadString(const std::string& json, const std::string& nameForLog) {
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& error) {
-        // The library's text begins with its own error id in brackets; the rest says where and what.
-        std::string what = error.what();
-        if (const size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-        logError("layout %s: not JSON: %s", nameForLog.c_str(), what.c_str());
+    std::string problem;
+    const nlohmann::json document = JsonReader::parse(json, problem);
+    if (document.is_discarded()) {
+        logError("layout %s: %s", nameForLog.c_str(), problem.c_str());
         return nullptr;
     }
     LayoutReader reader;

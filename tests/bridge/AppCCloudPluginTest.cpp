@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -117,6 +119,60 @@ TEST_F(AppCCloudPluginTest, AnUnreadableCountFileIsOneLogLineAndStartsFromNone) 
     Purchase::setItemCount("point", 4);
     restartOver(writableFolder);
     EXPECT_EQ(Purchase::getItemCount("point"), 4);
+}
+
+// What stands where the counts should be, and the log line's reason for it.
+struct UnreadableItemFile {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+};
+
+std::string deeplyNested() {
+    std::string text = "{\"point\": ";
+    for (int i = 0; i < 100000; ++i) text += "[";
+    return text;
+}
+
+TEST_F(AppCCloudPluginTest, AnUnreadableItemFileIsSetAsideAndTheCountsAreUnknownUntilSet) {
+    const UnreadableItemFile cases[] = {
+        {"cut short", [](const auto& path) { std::ofstream(path) << "{\"point\": 30, \"upitem0"; }},
+        {"garbage", [](const auto& path) { std::ofstream(path) << "\x89PNG\r\n\x1a\n garbage"; }},
+        {"empty", [](const auto& path) { std::ofstream{path}; }},
+        {"not an object", [](const auto& path) { std::ofstream(path) << "[30, 1, 2]"; }},
+        {"nested 100,000 deep", [](const auto& path) { std::ofstream(path) << deeplyNested(); }},
+        {"a folder in its place", [](const auto& path) { std::filesystem::create_directories(path / "inside"); }},
+    };
+    for (const auto& c : cases) {
+        restartOver(makeFolder());
+        const std::filesystem::path file = Stand::itemFilePath();
+        c.make(file);
+        logLines.clear();
+
+        EXPECT_FALSE(Purchase::hasItemCounts()) << c.what;
+        EXPECT_EQ(Purchase::getItemCount("point"), 0) << c.what;
+        ASSERT_EQ(logLines.size(), 1u) << c.what;
+        EXPECT_NE(logLines[0].find("set aside as"), std::string::npos) << logLines[0];
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+        size_t asideCount = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            asideCount += entry.path().filename().string().starts_with("appc_items.json.corrupt-") ? 1 : 0;
+        }
+        EXPECT_EQ(asideCount, 1u) << c.what << ": kept for a look, under a new name";
+
+        // The game gives the counts back; from then on the service holds them again.
+        Purchase::setItemCount("point", 30);
+        EXPECT_TRUE(Purchase::hasItemCounts()) << c.what;
+        restartOver(file.parent_path());
+        EXPECT_TRUE(Purchase::hasItemCounts()) << c.what;
+        EXPECT_EQ(Purchase::getItemCount("point"), 30) << c.what;
+        EXPECT_EQ(logLines.size(), 1u) << c.what;
+    }
+}
+
+TEST_F(AppCCloudPluginTest, AMissingItemFileIsAFreshServiceThatHasItsCounts) {
+    EXPECT_TRUE(Purchase::hasItemCounts());
+    EXPECT_EQ(Purchase::getItemCount("point"), 0);
+    EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(AppCCloudPluginTest, CountsOfTheWrongKindInTheFileAreIgnoredOneByOne) {

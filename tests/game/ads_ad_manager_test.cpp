@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ads/AdManager.h"
-#include "ads_session.h"
-#include "frame/SettingsTable.h"
 #include "platform/call_journal.h"
+#include "services/SettingsTable.h"
+#include "support/AdsSession.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<std::string> interstitialCalls() {
     return calls;
 }
 
-class AdManagerTest : public ads_testing::GameSession {};
+class AdManagerTest : public testing_support::AdsSession {};
 
 TEST_F(AdManagerTest, WithoutConfigurationNothingLoadsAndEveryPlacementShowsAdfurikun) {
     AdManager::loadInterstitialAd();

@@ -15,9 +15,10 @@
 #include "ads/Metaps.h"
 #include "ads/OpenUrl.h"
 #include "ads/Review.h"
-#include "ads_session.h"
 #include "platform/java_classes.h"
 #include "platform/store.h"
+#include "support/AdsSession.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -75,11 +76,12 @@ std::vector<JavaCallCase> javaCallCases() {
          kString1, {"https://example.com/store?id=a&b=c"}},
         {"getApiLevel", [] { OpenUrl::getApiLevel(); }, kActivity, "getApiLevel", "()I", {}},
         {"reviewPopup", ext::Review::popupShow, kActivity, "ReviewGoogleReview", "()V", {}},
-        {"nullTextIsEmpty", [] { OpenUrl::show(nullptr); }, kActivity, "showOpenUrl", kString1, {""}},
+        {"nullTextIsEmpty", [] { ext::AppShare::showShareDialog(nullptr, 0); }, kActivity, "showShareDialogJava",
+         "(Ljava/lang/String;Ljava/lang/String;)V", {"", "twitter.android"}},
     };
 }
 
-class JavaBridges : public ads_testing::GameSession {};
+class JavaBridges : public testing_support::AdsSession {};
 
 TEST_F(JavaBridges, EachCallReachesItsJavaMethodOnce) {
     for (const auto& c : javaCallCases()) {
@@ -127,6 +129,73 @@ TEST_F(JavaBridges, AnUnknownShareKindOpensNoSheet) {
     ext::AppShare::showShareDialog("text", 2);
     ext::AppShare::showShareDialog("text", -1);
     EXPECT_EQ(CallJournal::countOf("java", "showShareDialogJava"), 0u);
+}
+
+TEST_F(JavaBridges, OnlyWebAndStoreAddressesAreOpened) {
+    const struct {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"https://play.google.com/store/apps/details?id=jp.example.colony", true},
+        {"http://example.com/", true},
+        {"HTTPS://EXAMPLE.COM", true},
+        {"market://details?id=jp.example.colony", true},
+        {nullptr, false},
+        {"", false},
+        {"javascript:alert(1)", false},
+        {"intent://scan/#Intent;scheme=zxing;end", false},
+        {"file:///data/data/jp.example.colony/shared_prefs", false},
+        {"content://sms/inbox", false},
+        {"tel:0120000000", false},
+        {"http:/example.com", false},
+        {" https://example.com", false},
+        {"://example.com", false},
+        {"example.com", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url != nullptr ? c.url : "(null)");
+        CallJournal::clear();
+        LogCapture log;
+        OpenUrl::show(c.url);
+        const auto calls = CallJournal::callsTo("java", "showOpenUrl");
+        ASSERT_EQ(calls.size(), c.opened ? 1u : 0u);
+        if (c.opened) {
+            EXPECT_EQ(calls.front().args, std::vector<std::string>{c.url});
+        } else {
+            EXPECT_EQ(log.countContaining("OpenUrl: only http, https and store addresses are opened"), 1u);
+        }
+    }
+}
+
+TEST_F(JavaBridges, TheStorePageIsBuiltOnlyFromAPlainPackageNameAndAFittingPattern) {
+    const std::string pattern = "https://play.google.com/store/apps/details?id=%s";
+    const struct {
+        std::string pattern;
+        std::string packageName;
+        std::string address;  // empty: refused
+    } cases[] = {
+        {pattern, "jp.example.colony", "https://play.google.com/store/apps/details?id=jp.example.colony"},
+        {pattern, "jp.Example_2.colony9", "https://play.google.com/store/apps/details?id=jp.Example_2.colony9"},
+        {"market://details?id=%s", "jp.example.colony", "market://details?id=jp.example.colony"},
+        {pattern, "", ""},
+        {pattern, "jp.example.colony&referrer=evil", ""},
+        {pattern, "jp.example/../colony", ""},
+        {pattern, "jp.example colony", ""},
+        {pattern, "jp.例え.colony", ""},
+        {pattern, std::string("jp.example\0colony", 17), ""},
+        {"https://example.com/%s/%s", "jp.example.colony", ""},
+        {"https://example.com/%d", "jp.example.colony", ""},
+        {"https://example.com/%n", "jp.example.colony", ""},
+        {"https://example.com/", "jp.example.colony", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern + " / " + c.packageName);
+        EXPECT_EQ(OpenUrl::storePageAddress(c.pattern, c.packageName), c.address);
+    }
+    // A pattern that builds some other kind of address is still not opened.
+    CallJournal::clear();
+    OpenUrl::show(OpenUrl::storePageAddress("javascript:go('%s')", "jp.example.colony").c_str());
+    EXPECT_EQ(CallJournal::countOf("java", "showOpenUrl"), 0u);
 }
 
 struct RankingCase {

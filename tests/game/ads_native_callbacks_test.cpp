@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "ads/AdManager.h"
-#include "ads/NativeCallbacks.h"
-#include "ads_session.h"
-#include "frame/PointManager.h"
+#include "frame/NativeCallbacks.h"
 #include "platform/frame_pump.h"
 #include "platform/java_classes.h"
 #include "platform/store.h"
-#include "store/LogCapture.h"
+#include "services/PointManager.h"
+#include "support/AdsSession.h"
+#include "support/LogCapture.h"
 
 namespace {
 
-using ads_testing::PostRecorder;
+using testing_support::PostRecorder;
 using common::PointManager;
 using engine::AppCCloudPlugin;
 using engine::JavaArg;
@@ -26,10 +26,10 @@ using engine::JavaBridge;
 
 const std::vector<std::string> kWatched = {"point_update", "updateChargesLabel", "startShareBoost"};
 
-class NativeCallbacks : public ads_testing::GameSession {
+class NativeCallbacks : public testing_support::AdsSession {
 protected:
     void SetUp() override {
-        GameSession::SetUp();
+        AdsSession::SetUp();
         registerNativeCallbacks();
     }
     // The service holds 30 hearts and 1 to 4 charges of kinds 1 to 4.
@@ -176,6 +176,61 @@ TEST_F(NativeCallbacks, ARewardArgumentOfTheWrongKindOrMissingCreditsNothingWron
     JavaBridge::callNativeFromJava(engine::kMetapsReceiverJavaClass, "GetRewardPoint", {JavaArg(int64_t{1} << 40)});
     game->frames(1);
     EXPECT_EQ(stored("point"), 2147483647) << "missing and text read as 0; a huge amount saturates";
+}
+
+TEST_F(NativeCallbacks, AnOfferWallRewardThatIsNotPositiveCreditsNothing) {
+    for (bool serviceReady : {false, true}) {
+        SCOPED_TRACE(serviceReady ? "service" : "store");
+        if (serviceReady) switchToService();
+        const int before = PointManager::getPoint();
+        PostRecorder recorder(kWatched);
+        LogCapture log;
+        for (const JavaArg& points : {JavaArg(0), JavaArg(-5), JavaArg(int64_t{-1} << 40), JavaArg("-3")}) {
+            JavaBridge::callNativeFromJava(engine::kMetapsReceiverJavaClass, "GetRewardPoint", {points});
+        }
+        game->frames(1);
+        EXPECT_EQ(PointManager::getPoint(), before);
+        EXPECT_TRUE(recorder.posts.empty()) << "no balance changed, so no update is posted";
+        EXPECT_EQ(log.countContaining("is not a positive number; nothing credited"), 4u) << log.text();
+    }
+}
+
+TEST_F(NativeCallbacks, ABalanceNearTheTopSaturatesInsteadOfWrapping) {
+    for (bool serviceReady : {false, true}) {
+        SCOPED_TRACE(serviceReady ? "service" : "store");
+        if (serviceReady) {
+            switchToService();
+            AppCCloudPlugin::Purchase::setItemCount("point", 2147483000);
+        } else {
+            game->store().setIntegerForKey("point", 2147483000);
+        }
+        JavaBridge::callNativeFromJava(engine::kMetapsReceiverJavaClass, "GetRewardPoint", {JavaArg(1000)});
+        game->frames(1);
+        EXPECT_EQ(PointManager::getPoint(), 2147483647);
+        EXPECT_EQ(stored("point"), 2147483647);
+    }
+}
+
+// Natives fired one after another from a Java thread take effect in that order at the next frame.
+TEST_F(NativeCallbacks, NativesFromAnotherThreadTakeEffectInTheirOrder) {
+    PostRecorder recorder(kWatched);
+    std::thread javaThread([] {
+        JavaBridge::callNativeFromJava(engine::kMetapsReceiverJavaClass, "GetRewardPoint", {JavaArg(3)});
+        JavaBridge::callNativeFromJava(engine::kActivityJavaClass, "postShareNotification");
+        JavaBridge::callNativeFromJava(engine::kAppCPluginJavaClass, "setAppCInitialized", {JavaArg(true)});
+        JavaBridge::callNativeFromJava(engine::kActivityJavaClass, "postPurchasePointNotification");
+        JavaBridge::callNativeFromJava(engine::kMetapsReceiverJavaClass, "GetRewardPoint", {JavaArg(4)});
+    });
+    javaThread.join();
+    fillService();
+    EXPECT_TRUE(recorder.posts.empty());
+    game->frames(1);
+    EXPECT_EQ(recorder.posts, (std::vector<std::string>{"point_update", "startShareBoost", "point_update",
+                                                        "updateChargesLabel", "point_update"}));
+    // The first reward, earned before the switch-over, joins the service's count at it; the second
+    // goes to the service.
+    EXPECT_EQ(PointManager::getPoint(), 37);
+    EXPECT_EQ(stored("point"), 37);
 }
 
 }  // namespace

@@ -13,13 +13,6 @@
 #include <vector>
 
 #include "frame/Common.h"
-#include "frame/GameManager.h"
-#include "frame/NumberFormat.h"
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "frame/TextFormat.h"
-#include "play/Economy.h"
-#include "play/MainScene.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/label.h"
@@ -27,6 +20,13 @@
 #include "platform/scripted_input.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
+#include "play/MainScene.h"
+#include "services/Economy.h"
+#include "services/GameManager.h"
+#include "services/NumberFormat.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
+#include "services/TextFormat.h"
 #include "support/GameDriver.h"
 
 namespace {

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "common_session.h"
-#include "frame/SettingsTable.h"
-#include "frame/StoreKeys.h"
 #include "platform/label.h"
 #include "platform/system.h"
+#include "services/SettingsTable.h"
+#include "services/StoreKeys.h"
+#include "support/ScreenSession.h"
 
 namespace {
 
-using common_testing::PostRecorder;
-using common_testing::ScreenSession;
+using testing_support::PostRecorder;
+using testing_support::ScreenSession;
 
 engine::Label* headerLabel(Common& screen, int tag) {
     return screen.layoutHeader != nullptr ? dynamic_cast<engine::Label*>(screen.layoutHeader->getChildByTag(tag)) : nullptr;

@@ -6,9 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ads/NativeCallbacks.h"
-#include "common_session.h"
-#include "frame/StoreKeys.h"
+#include "frame/NativeCallbacks.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/java_bridge.h"
@@ -16,11 +14,13 @@
 #include "platform/label.h"
 #include "platform/sprite.h"
 #include "platform/texture.h"
+#include "services/StoreKeys.h"
+#include "support/ScreenSession.h"
 
 namespace {
 
-using common_testing::PostRecorder;
-using common_testing::ScreenSession;
+using testing_support::PostRecorder;
+using testing_support::ScreenSession;
 
 class ScreenParts : public ScreenSession {
 protected:
@@ -150,7 +150,7 @@ TEST_F(ScreenParts, ShareFinishedReachesTheRunningScreenWhichPostsTheShareBoost)
     registerNativeCallbacks();
     ASSERT_NE(show(3), nullptr);
     PostRecorder posts({"startShareBoost"});
-    common_testing::LogRecorder log;
+    LogCapture log;
     game->fireNative(engine::kActivityJavaClass, engine::kNativePostShareNotification);
     game->frames(1);
     EXPECT_EQ(posts.count("startShareBoost"), 1u);

@@ -8,20 +8,19 @@
 
 #include <string>
 
-#include "Zandor/Zandor.h"
-#include "common_session.h"
-#include "frame/SettingsTable.h"
-#include "frame/StoreKeys.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/label.h"
 #include "platform/sdk_video.h"
 #include "platform/system.h"
+#include "services/SettingsTable.h"
+#include "services/StoreKeys.h"
+#include "support/ScreenSession.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
-using common_testing::LogRecorder;
-using common_testing::ScreenSession;
+using testing_support::ScreenSession;
 using engine::CallJournal;
 
 // A seed whose first random draw gives the roll r (1 to 100).
@@ -55,7 +54,7 @@ protected:
         auto scene = Common::createSceneWith<Common>("plain");
         engine::Director::getInstance()->replaceScene(scene);
         game->frames(1);
-        return common_testing::runningScreen<Common>();
+        return testing_support::runningScreen<Common>();
     }
 };
 
@@ -249,7 +248,7 @@ TEST_F(RaidResume, NotOnTheMainPageNorBeforeTheTutorialEndsNorWithEnemiesRemoved
 }
 
 TEST_F(RaidResume, ARaidUnderWayMovesTheEnemyHalfASecondLater) {
-    LogRecorder log;
+    LogCapture log;
     store().setBoolForKey("raid_now", true);
     store().flush();
     BareScreen* screen = show(2);
@@ -274,7 +273,7 @@ protected:
         store().flush();
     }
     // Builds the screen with the roll r; whether an interstitial was asked for within 0.6 s.
-    bool shownFor(int page, int r, LogRecorder& log, const char* line = "遷移時インタースティシャル:") {
+    bool shownFor(int page, int r, LogCapture& log, const char* line = "遷移時インタースティシャル:") {
         const size_t before = CallJournal::countOf("java", "showIntersAd");
         engine::System::seedRandom(seedForRoll(r));
         if (show(page) == nullptr) return false;
@@ -286,7 +285,7 @@ protected:
 };
 
 TEST_F(InterstitialRoll, PageChangesShowOneWhenTheRollIsWithinTheChancePlusTheOwnedClasses) {
-    LogRecorder log;
+    LogCapture log;
     // "PAGE_TRANSITION" 5 plus two owned classes.
     EXPECT_TRUE(shownFor(2, 1, log));
     EXPECT_TRUE(shownFor(3, 7, log));
@@ -299,7 +298,7 @@ TEST_F(InterstitialRoll, PageChangesShowOneWhenTheRollIsWithinTheChancePlusTheOw
 }
 
 TEST_F(InterstitialRoll, NoneWhenAdsAreRemovedBeforeTheTutorialEndsOrRightAfterLaunch) {
-    LogRecorder log;
+    LogCapture log;
     store().setBoolForKey("ad_delete", true);
     store().flush();
     EXPECT_FALSE(shownFor(2, 1, log));
@@ -316,13 +315,13 @@ TEST_F(InterstitialRoll, NoneWhenAdsAreRemovedBeforeTheTutorialEndsOrRightAfterL
 }
 
 TEST_F(InterstitialRoll, AnAbsentConfiguredChanceKeepsInterstitialsAway) {
-    LogRecorder log;
+    LogCapture log;
     Zandor::destroyInstance();  // no answer yet: every entry reads as absent (-99)
     EXPECT_FALSE(shownFor(2, 1, log));
 }
 
 TEST_F(InterstitialRoll, TheMainPageDuringARaidRollsTheRaidPlacement) {
-    LogRecorder log;
+    LogCapture log;
     store().setBoolForKey("raid_now", true);
     store().flush();
     const int chance = common::SettingsTable::load()["adFrequency"].at("RAID_NOW").asInt();
@@ -332,7 +331,7 @@ TEST_F(InterstitialRoll, TheMainPageDuringARaidRollsTheRaidPlacement) {
 }
 
 TEST_F(InterstitialRoll, TheDelayIsTheScreensOwnAndDiesWithIt) {
-    LogRecorder log;
+    LogCapture log;
     const size_t before = CallJournal::countOf("java", "showIntersAd");
     engine::System::seedRandom(seedForRoll(1));
     ASSERT_NE(show(2), nullptr);

@@ -6,17 +6,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common_session.h"
+#include "frame/ScreenMakers.h"
 #include "platform/files.h"
 #include "platform/sprite.h"
 #include "platform/view.h"
 #include "play/MainScene.h"
+#include "support/GameHooks.h"
+#include "support/ScreenSession.h"
 
 namespace {
 
-using common_testing::LogRecorder;
-using common_testing::ScreenSession;
-using common_testing::runningScreen;
+using testing_support::ScreenSession;
+using testing_support::runningScreen;
 using engine::CallJournal;
 
 void useDevice(float width, float height, engine::ResolutionPolicy policy) {
@@ -132,7 +133,7 @@ TEST_F(TabBar, ATabBuildsItsPagesScreenWithoutATransition) {
     ASSERT_TRUE(game->tap("layoutFooter/btnShop"));
     EXPECT_EQ(GameManager::getInstance()->currentScene, 3) << "set before the screen is built";
     game->frames(1);
-    BareScreen* shop = runningScreen<BareScreen>();
+    Common* shop = runningScreen<Common>();
     ASSERT_NE(shop, nullptr);
     EXPECT_NE(shop, classes);
     EXPECT_FALSE(shop->btnShop->isBright());
@@ -145,7 +146,7 @@ TEST_F(TabBar, ATabBuildsItsPagesScreenWithoutATransition) {
 }
 
 TEST_F(TabBar, TwoTabsPressedInOneFrameBuildOneScreen) {
-    LogRecorder log;
+    LogCapture log;
     ASSERT_NE(show(2), nullptr);
     const size_t barsBefore = log.countContaining("Android!!scale");
     game->tap("layoutFooter/btnShop");
@@ -154,11 +155,12 @@ TEST_F(TabBar, TwoTabsPressedInOneFrameBuildOneScreen) {
     game->frames(1);
     EXPECT_EQ(log.countContaining("Android!!scale"), barsBefore + 1);
     EXPECT_EQ(GameManager::getInstance()->currentScene, 3);
-    EXPECT_FALSE(runningScreen<BareScreen>()->btnShop->isBright());
+    ASSERT_NE(runningScreen<Common>(), nullptr);
+    EXPECT_FALSE(runningScreen<Common>()->btnShop->isBright());
 }
 
 TEST_F(TabBar, TheCurrentTabAndAClassReleaseChangeNothing) {
-    LogRecorder log;
+    LogCapture log;
     BareScreen* main = show(1);
     ASSERT_NE(main, nullptr);
     const size_t barsBefore = log.countContaining("Android!!scale");
@@ -185,7 +187,7 @@ TEST_F(TabBar, AScreenThatCannotBeMadeLeavesTheRunningOneAndItsTabs) {
     folders.insert(folders.begin(), broken.string());
     engine::FileUtils::setAssetSearchPaths(folders);
 
-    LogRecorder log;
+    LogCapture log;
     BareScreen* classes = show(2);
     ASSERT_NE(classes, nullptr);
     ASSERT_TRUE(game->tap("layoutFooter/btnHome"));
@@ -199,6 +201,22 @@ TEST_F(TabBar, AScreenThatCannotBeMadeLeavesTheRunningOneAndItsTabs) {
     ASSERT_TRUE(game->tap("layoutFooter/btnRecord"));
     game->frames(1);
     EXPECT_EQ(GameManager::getInstance()->currentScene, 4) << "the tabs work again";
+}
+
+TEST_F(TabBar, APageWithoutAScreenMakerKeepsTheRunningScreenAndSaysSoOnce) {
+    ScreenMakers::add(ScreenId::Shop, nullptr);
+    LogCapture log;
+    BareScreen* classes = show(2);
+    ASSERT_NE(classes, nullptr);
+    ASSERT_TRUE(game->tap("layoutFooter/btnShop"));
+    game->frames(1);
+    EXPECT_EQ(runningScreen<BareScreen>(), classes);
+    EXPECT_EQ(GameManager::getInstance()->currentScene, 2);
+    EXPECT_EQ(log.countContaining("no maker for screen 3"), 1u);
+    testing_support::registerGameScreens();
+    ASSERT_TRUE(game->tap("layoutFooter/btnShop"));
+    game->frames(1);
+    EXPECT_EQ(GameManager::getInstance()->currentScene, 3) << "the tabs work again";
 }
 
 // The real game, past its prologue and tutorial: from the main screen through every tab and back.

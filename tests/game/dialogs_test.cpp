@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "frame/Common.h"
-#include "frame/GameManager.h"
 #include "platform/director.h"
 #include "platform/label.h"
 #include "platform/notification_center.h"
 #include "platform/scripted_input.h"
 #include "platform/widgets.h"
+#include "services/GameManager.h"
 #include "support/GameDriver.h"
 
 namespace {

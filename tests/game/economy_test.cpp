@@ -5,9 +5,9 @@
 #include <climits>
 #include <filesystem>
 
-#include "frame/StoreKeys.h"
-#include "play/Economy.h"
 #include "platform/store.h"
+#include "services/Economy.h"
+#include "services/StoreKeys.h"
 
 namespace {
 

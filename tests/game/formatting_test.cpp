@@ -4,10 +4,15 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
 
-#include "frame/NumberFormat.h"
-#include "frame/SafeNumber.h"
-#include "frame/TextFormat.h"
+#include "services/NumberFormat.h"
+#include "services/SafeNumber.h"
+#include "services/TextFormat.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -65,6 +70,52 @@ TEST(SafeNumber, ConversionsNeverOverflow) {
     EXPECT_EQ(SafeNumber::sixDecimals(12.5), "12.500000");
 }
 
+TEST(SafeNumber, StoredCountsAreKeptToTheirRangeAndWhatLiesOutsideIsOneLine) {
+    const double kMaxDouble = std::numeric_limits<double>::max();
+    const struct {
+        const char* text;
+        int64_t asInteger;
+        double asReal;
+        bool logged;
+    } cases[] = {
+        {"1234.560000", 1234, 1234.56, false},
+        {"0", 0, 0.0, false},
+        {"9007199254740993", 9007199254740993LL, 9007199254740992.0, false},  // digits read exactly
+        {"9223372036854775807", LLONG_MAX, 9223372036854775807.0, false},
+        {"99999999999999999999999", LLONG_MAX, 1e23, false},  // saturates, as it always did
+        {"1e308", LLONG_MAX, 1e308, false},
+        {"1e-400", 0, 0.0, false},
+        {"-1e308", 0, 0.0, true},
+        {"-5", 0, 0.0, true},
+        {"-0.5", 0, 0.0, true},
+        {"abc", 0, 0.0, true},
+        {"12abc", 0, 0.0, true},
+        {"", 0, 0.0, true},
+        {"nan", 0, 0.0, true},
+        {"inf", LLONG_MAX, kMaxDouble, true},
+        {"1e400", LLONG_MAX, kMaxDouble, true},
+    };
+    std::vector<std::string> lines;
+    engine::Log::setSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        engine::Log::forgetAllRepeats();
+        lines.clear();
+        EXPECT_EQ(SafeNumber::storedCount(c.text, "current_count"), c.asInteger);
+        EXPECT_EQ(SafeNumber::storedCountReal(c.text, "total_count"), c.asReal);
+        ASSERT_EQ(lines.size(), c.logged ? 2u : 0u);
+        if (c.logged) {
+            EXPECT_NE(lines[0].find("\"current_count\""), std::string::npos) << lines[0];
+        }
+    }
+    // Read again and again, as the header does twenty times a second, it is said once.
+    lines.clear();
+    for (int i = 0; i < 100; ++i) SafeNumber::storedCountReal("-1e308", "fecundity");
+    EXPECT_EQ(lines.size(), 1u);
+    engine::Log::setSink({});
+    engine::Log::forgetAllRepeats();
+}
+
 TEST(TextFormat, FillsMatchingConversionsWhateverTheirLengthModifier) {
     EXPECT_EQ(TextFormat::format("%sを%d人で解放", {"騎士", 3}), "騎士を3人で解放");
     EXPECT_EQ(TextFormat::format("%lld人", {1234567890123LL}), "1234567890123人");
@@ -81,12 +132,16 @@ TEST(TextFormat, MismatchedTextsAreShownUnformatted) {
         {"%n"},              // never filled
         {"%*d"},             // width from an argument
         {"残り%"},            // dangling percent
+        {"%999999999d人"},    // a field of a billion characters from a downloaded text
+        {"%1.999999999d"},   // likewise as a precision
+        {"%1.2.3d"},         // two precisions
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(TextFormat::fits(c.format, {5})) << c.format;
         EXPECT_EQ(TextFormat::format(c.format, {5}), c.format);
     }
     EXPECT_EQ(TextFormat::format("%d", {}), "%d");
+    EXPECT_EQ(TextFormat::format("%-05d|%100d", {7, 1}).size(), 106u) << "fields up to 100 wide are filled";
 }
 
 TEST(TextFormat, LongTextsGrowAndTruncationKeepsCharactersWhole) {

@@ -10,10 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "Zandor/Zandor.h"
-#include "frame/GameManager.h"
-#include "frame/SettingsTable.h"
-#include "frame/StoreKeys.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -24,8 +20,12 @@
 #include "platform/store.h"
 #include "platform/system.h"
 #include "platform/view.h"
-#include "store/LogCapture.h"
+#include "services/GameManager.h"
+#include "services/SettingsTable.h"
+#include "services/StoreKeys.h"
 #include "support/GameDriver.h"
+#include "support/LogCapture.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
@@ -302,6 +302,20 @@ TEST(Launch, BackgroundStoresItsTimeStopsDrawingAndFlushes) {
     EXPECT_EQ(game.store().getInteger64ForKey("background_time"), now) << "flushed when it was written";
 }
 
+// The raid warnings (tags 1 to 3) and the daily reminder (555) are cancelled, then the absence is
+// settled (its first log line gives the time away).
+void expectCancelThenSettle(const LogCapture& log) {
+    std::vector<std::string> tags;
+    for (const auto& call : CallJournal::callsTo("java", "cancelLocalNotification")) tags.push_back(call.args.at(0));
+    EXPECT_EQ(tags, (std::vector<std::string>{"1", "2", "3", "555"}));
+    const std::string text = log.text();
+    const size_t cancel = text.find("ローカル通知取り消し");
+    const size_t settle = text.find("経過時間");
+    ASSERT_NE(cancel, std::string::npos) << text;
+    ASSERT_NE(settle, std::string::npos) << text;
+    EXPECT_LT(cancel, settle);
+}
+
 TEST(Launch, ForegroundBeforeTheTutorialEndsOnlyRestartsDrawingAndClearsTheBadge) {
     LogCapture log;
     GameDriver game;
@@ -313,8 +327,7 @@ TEST(Launch, ForegroundBeforeTheTutorialEndsOnlyRestartsDrawingAndClearsTheBadge
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
     EXPECT_EQ(callNames(), std::vector<std::string>{"push.clearBadge"});
     EXPECT_FALSE(game.store().hasKey("will_enter_foreground"));
-    EXPECT_EQ(log.text().find("localNotificationCancel"), std::string::npos);
-    EXPECT_EQ(log.text().find("setRaidData"), std::string::npos);
+    EXPECT_EQ(log.text().find("経過時間"), std::string::npos) << "no absence is settled";
 }
 
 TEST(Launch, ForegroundAfterTheTutorialMarksTheReturnForTheRunningScreen) {
@@ -326,12 +339,7 @@ TEST(Launch, ForegroundAfterTheTutorialMarksTheReturnForTheRunningScreen) {
     log.clear();
     game.foreground();
     EXPECT_TRUE(game.store().getBoolForKey("will_enter_foreground"));
-    const std::string text = log.text();
-    const size_t cancel = text.find("localNotificationCancel");
-    const size_t settle = text.find("setRaidData");
-    ASSERT_NE(cancel, std::string::npos);
-    ASSERT_NE(settle, std::string::npos);
-    EXPECT_LT(cancel, settle);
+    expectCancelThenSettle(log);
     game.restart(/*flushFirst=*/false);
     EXPECT_TRUE(game.store().getBoolForKey("will_enter_foreground")) << "flushed when it was written";
 }
@@ -342,14 +350,10 @@ TEST(Launch, AfterTheTutorialLaunchCancelsNotificationsThenSettles) {
     EXPECT_EQ(log.text().find("localNotificationCancel"), std::string::npos) << "not before the tutorial ends";
     game.store().setBoolForKey("tutorial_end", true);
     game.store().flush();
+    game.background();
     log.clear();
     game.restart();
-    const std::string text = log.text();
-    const size_t cancel = text.find("localNotificationCancel");
-    const size_t settle = text.find("setRaidData");
-    ASSERT_NE(cancel, std::string::npos);
-    ASSERT_NE(settle, std::string::npos);
-    EXPECT_LT(cancel, settle);
+    expectCancelThenSettle(log);
 }
 
 TEST(Launch, APushThatOpensTheGameClearsTheBadge) {

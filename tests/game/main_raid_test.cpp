@@ -17,12 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Zandor/Zandor.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "frame/Sounds.h"
-#include "play/MainScene.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
@@ -34,8 +28,17 @@
 #include "platform/system.h"
 #include "platform/texture.h"
 #include "platform/view.h"
-#include "store/LogCapture.h"
+#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
+#include "services/Sounds.h"
 #include "support/GameDriver.h"
+#include "support/GoldenPicture.h"
+#include "support/LogCapture.h"
+#include "support/PlayerSetups.h"
+#include "support/ScreenTestApp.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ using common::SafeNumber;
 using engine::KeyValueStore;
 using engine::System;
 using testing_support::GameDriver;
+using testing_support::ScreenTestApp;
+using testing_support::StoreSetup;
 
 constexpr double kFrame = 1.0 / 60.0;
 // A timer fires on the first frame its time has come, counted from the frame after it was set.
@@ -53,61 +58,10 @@ constexpr int kAttacks = 3;
 constexpr int kWaitSpan = 10;
 constexpr int kWaitFixed = 20;
 
-// Builds the main screen straight away over a store the test prepares. Going away and coming back
-// stand in for the application object and the settling of an absence: going away stops the raid,
-// and the settling may leave a raid under way on return.
-class MainRaidApp final : public engine::Application {
-public:
-    static inline std::function<void(KeyValueStore&)> prepare;
-    static inline std::function<void(KeyValueStore&)> settleOnReturn;
-
-    bool launch() override {
-        auto* director = engine::Director::getInstance();
-        if (!director->hasInstalledView()) director->installView(std::make_unique<engine::View>("Main raid test"));
-        director->getOpenGLView()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FixedWidth);
-        Sounds::resetAtLaunch();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        store.setBoolForKey("tutorial_end", true);
-        store.setBoolForKey("did_finish_launching", false);
-        store.setStringForKey("current_count", "1000");
-        store.setStringForKey("fecundity", "0");  // the count changes only by raids
-        store.setInteger64ForKey("raid_schedule", System::unixTime());
-        store.setIntegerForKey("raid_schedule_time", 100000);
-        if (prepare) prepare(store);
-        store.flush();
-        GameManager::getInstance()->currentScene = 1;
-        engine::ScenePtr scene = MainScene::createScene();
-        if (!scene) return false;
-        director->runWithScene(scene);
-        return true;
-    }
-    void enterBackground() override {
-        engine::Director::getInstance()->stopAnimation();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        store.setBoolForKey("raid_now", false);
-        store.setInteger64ForKey("raid_schedule", 0);
-        store.flush();
-    }
-    void enterForeground() override {
-        engine::Director::getInstance()->startAnimation();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        if (settleOnReturn) settleOnReturn(store);
-        store.setBoolForKey("will_enter_foreground", true);
-        store.flush();
-    }
-};
-
 // A raid under way when the screen is built: raid number n, all its attacks left.
-std::function<void(KeyValueStore&)> raidUnderWay(int number, int classesOwned = 0) {
+StoreSetup raidUnderWay(int number, int classesOwned = 0) {
     return [number, classesOwned](KeyValueStore& store) {
-        store.setBoolForKey("raid_now", true);
-        store.setIntegerForKey("raid_count", number);
-        store.setIntegerForKey("raid_attack", kAttacks);
-        for (int c = 1; c <= classesOwned; ++c) {
-            char key[32];
-            std::snprintf(key, sizeof key, "class%02d_count", c);
-            store.setIntegerForKey(key, 1);
-        }
+        testing_support::raidUnderWay(store, number, kAttacks, classesOwned);
     };
 }
 
@@ -115,16 +69,24 @@ class MainRaidTest : public ::testing::Test {
 protected:
     void TearDown() override {
         game_.reset();
-        MainRaidApp::prepare = nullptr;
-        MainRaidApp::settleOnReturn = nullptr;
+        ScreenTestApp::setup = {};
     }
 
     // Starts the game over the prepared store, the settings "common" changed as given.
     void start(const std::function<void(KeyValueStore&)>& prepare, engine::ValueMap commonSettings = {}) {
         game_.reset();  // one game at a time: a new one starts only after the last has ended
-        MainRaidApp::prepare = prepare;
+        ScreenTestApp::setup.windowTitle = "Main raid test";
+        ScreenTestApp::setup.standInForAbsence = true;
+        // The count changes only by raids.
+        ScreenTestApp::setup.prepare = testing_support::then(
+            [](KeyValueStore& store) {
+                testing_support::pastTutorial(store, 100000);
+                store.setStringForKey("current_count", "1000");
+                store.setStringForKey("fecundity", "0");
+            },
+            prepare);
         GameDriver::Options options;
-        options.makeApplication = [] { return new MainRaidApp(); };
+        options.makeApplication = [] { return new ScreenTestApp(); };
         options.clockStart = kClockStart;
         game_ = std::make_unique<GameDriver>(options);
         engine::ValueMap settings = common::SettingsTable::loadPackaged();
@@ -434,7 +396,7 @@ TEST_F(MainRaidTest, ARaidStoppedWhileAwayTakesNothingMoreAndTheNextWaitBegins) 
 TEST_F(MainRaidTest, ARaidUnderWayOnReturnHasOneEnemyAndOneChainOfAttacks) {
     start(raidUnderWay(5));
     game_->advance(3.5);
-    MainRaidApp::settleOnReturn = [](KeyValueStore& s) {
+    ScreenTestApp::setup.settleOnReturn = [](KeyValueStore& s) {
         // The settling found a raid due while away and left it under way.
         s.setIntegerForKey("raid_count", 6);
         s.setIntegerForKey("raid_attack", kAttacks);
@@ -562,54 +524,13 @@ TEST_F(MainRaidTest, TheBossStandsOnTheSquareAndItsLastTapStartsTheBossStory) {
 
 // ------------------------------------------------------------------ golden picture
 
-// Mean absolute difference per channel below 2 and no channel off by 40 or more, as the drawing
-// tests compare; UPDATE_GOLDEN=1 writes the golden instead.
-::testing::AssertionResult matchesGolden(const std::filesystem::path& actual, const std::string& name) {
-    const std::string golden = std::string(TEST_DATA_DIR) + "/golden/" + name + ".png";
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        std::error_code error;
-        std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing, error);
-        if (error) return ::testing::AssertionFailure() << "cannot write " << golden;
-        return ::testing::AssertionSuccess();
-    }
-    const std::filesystem::path kept =
-        std::filesystem::path(GAME_GENERATED_RESOURCES).parent_path() / "test-output" / (name + ".png");
-    std::error_code ignored;
-    std::filesystem::create_directories(kept.parent_path(), ignored);
-    std::filesystem::copy_file(actual, kept, std::filesystem::copy_options::overwrite_existing, ignored);
-    auto expected = engine::Texture::createWithFile(golden);
-    auto picture = engine::Texture::createWithFile(actual.string());
-    if (!expected) return ::testing::AssertionFailure() << "no golden " << golden << " (UPDATE_GOLDEN=1); actual " << kept;
-    if (!picture) return ::testing::AssertionFailure() << "cannot read " << actual;
-    if (expected->getPixelsWide() != picture->getPixelsWide() || expected->getPixelsHigh() != picture->getPixelsHigh()) {
-        return ::testing::AssertionFailure() << "size differs from the golden; actual " << kept;
-    }
-    double total = 0;
-    int worst = 0;
-    for (int py = 0; py < picture->getPixelsHigh(); ++py) {
-        for (int px = 0; px < picture->getPixelsWide(); ++px) {
-            const engine::Color4B a = picture->getPixel(px, py);
-            const engine::Color4B e = expected->getPixel(px, py);
-            for (int d : {std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b), std::abs(a.a - e.a)}) {
-                total += d;
-                worst = std::max(worst, d);
-            }
-        }
-    }
-    const double mean = total / (4.0 * picture->getPixelsWide() * picture->getPixelsHigh());
-    if (mean < 2.0 && worst < 40) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << ": mean difference " << mean << ", largest " << worst << "; actual "
-                                         << kept << ", golden " << golden;
-}
-
 // Three classes walking on the square and their rows, a raid under way with its enemy and a loss.
 TEST_F(MainRaidTest, TheSquareWithWalkersAndAnEnemyLooksAsItDid) {
     start(raidUnderWay(1, 3), {{"SQUARE_SHOW_MAX", engine::Value(6)}});
     game_->advance(2.0);
     const auto shot = game_->dataFolder() / "main_raid.png";
     ASSERT_TRUE(game_->screenshot(shot.string()));
-    EXPECT_TRUE(matchesGolden(shot, "main_raid"));
+    EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, "main_raid"));
 }
 
 }  // namespace

@@ -13,10 +13,6 @@
 #include <vector>
 
 #include "frame/Common.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "play/MainScene.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/label.h"
@@ -28,8 +24,13 @@
 #include "platform/texture.h"
 #include "platform/touch.h"
 #include "platform/widgets.h"
-#include "store/LogCapture.h"
+#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
 #include "support/GameDriver.h"
+#include "support/GoldenPicture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -362,6 +363,31 @@ TEST_F(MainScreenTest, CountsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(text("tap_count"), max);
 }
 
+TEST_F(MainScreenTest, CountsThatAreNoNumberOrBelowZeroReadAsNoneWithOneLineEach) {
+    setTutorial(true, 0);
+    const char* const keys[] = {"current_count", "total_count", "highest_count", "tap_count", "tap_fecundity_count"};
+    for (const char* stored : {"-1e308", "-9223372036854775808", "-5", "abc", "", "nan", "-inf"}) {
+        SCOPED_TRACE(std::string("stored \"") + stored + "\"");
+        for (const char* key : keys) store().setStringForKey(key, stored);
+        store().setStringForKey("fecundity", "1.000000");
+        store().flush();
+        LogCapture log;
+        ASSERT_TRUE(tapDoor());
+        game().advance(1.0);
+        for (const char* key : keys) {
+            const std::string now = text(key);
+            EXPECT_FALSE(now.starts_with("-")) << key << " holds " << now;
+            EXPECT_LT(common::SafeNumber::parseDouble(now), 1000.0) << key << " holds " << now;
+            EXPECT_NE(log.text().find(std::string("\"") + key + "\" holds"), std::string::npos) << key << "\n"
+                                                                                                << log.text();
+        }
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), std::size(keys)) << "one line a key\n" << log.text();
+        auto* count = dynamic_cast<engine::Label*>(game().findByTag(Common::kTagCountLabel));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->getString().find('-'), std::string::npos) << count->getString();
+    }
+}
+
 TEST_F(MainScreenTest, TheAmountRisesOverTheDoorAndIsGoneAfterThreeSeconds) {
     setTutorial(true, 0);
     store().setIntegerForKey("fecundity_level", 4);
@@ -589,22 +615,6 @@ TEST_F(MainScreenTest, TheIncomeTickGrowsTheStoredCountByTheStoredRateAndTheHead
 
 // ------------------------------------------------------------------ golden picture
 
-// Mean absolute difference per channel between two pictures of the same size; negative when they differ in size.
-double meanDifference(const engine::Texture& actual, const engine::Texture& expected) {
-    if (actual.getPixelsWide() != expected.getPixelsWide() || actual.getPixelsHigh() != expected.getPixelsHigh()) {
-        return -1;
-    }
-    double total = 0;
-    for (int y = 0; y < actual.getPixelsHigh(); ++y) {
-        for (int x = 0; x < actual.getPixelsWide(); ++x) {
-            const engine::Color4B a = actual.getPixel(x, y);
-            const engine::Color4B e = expected.getPixel(x, y);
-            total += std::abs(a.r - e.r) + std::abs(a.g - e.g) + std::abs(a.b - e.b) + std::abs(a.a - e.a);
-        }
-    }
-    return total / (4.0 * actual.getPixelsWide() * actual.getPixelsHigh());
-}
-
 TEST_F(MainScreenTest, TheMainScreenLooksAsItsGoldenPicture) {
     setTutorial(true, 0);
     store().setIntegerForKey("class01_count", 3);
@@ -616,23 +626,9 @@ TEST_F(MainScreenTest, TheMainScreenLooksAsItsGoldenPicture) {
     relaunch();
     game().advance(1.0);
 
-    const std::string golden = std::string(TEST_DATA_DIR) + "/golden/main_screen.png";
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        ASSERT_TRUE(game().screenshot(golden));
-        GTEST_SKIP() << "rewrote " << golden;
-    }
-    const std::filesystem::path actualPath =
-        std::filesystem::path(GAME_GENERATED_RESOURCES).parent_path() / "test-output" / "main_screen.png";
-    std::filesystem::create_directories(actualPath.parent_path());
-    ASSERT_TRUE(game().screenshot(actualPath.string()));
-    auto expected = engine::Texture::createWithFile(golden);
-    auto actual = engine::Texture::createWithFile(actualPath.string());
-    ASSERT_NE(expected, nullptr) << "no golden " << golden << " (run with UPDATE_GOLDEN=1)";
-    ASSERT_NE(actual, nullptr);
-    const double mean = meanDifference(*actual, *expected);
-    EXPECT_GE(mean, 0.0) << "the picture's size differs from the golden one; actual: " << actualPath;
-    EXPECT_LT(mean, 2.0) << "actual: " << actualPath << ", golden: " << golden;
+    const auto shot = game().dataFolder() / "main_screen.png";
+    ASSERT_TRUE(game().screenshot(shot.string()));
+    EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, "main_screen"));
 }
 
 }  // namespace

@@ -13,11 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/BareScreen.h"
+#include "collection/RecordScene.h"
 #include "frame/Common.h"
-#include "frame/GameManager.h"
-#include "frame/SettingsTable.h"
-#include "frame/Sounds.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/director.h"
@@ -32,8 +29,11 @@
 #include "play/MainScene.h"
 #include "play/Prologue.h"
 #include "play/StoryPage.h"
-#include "store/LogCapture.h"
+#include "services/GameManager.h"
+#include "services/SettingsTable.h"
+#include "services/Sounds.h"
 #include "support/GameDriver.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -247,9 +247,12 @@ TEST_F(FirstGame, ACancelledTouchOnlyReachesTheStoryPlayersHandlerAndTurnsNoPage
     ASSERT_TRUE(waitTyped(game, prologue()));
     const std::string page = PageView<Prologue>{prologue()}.text();
     LogCapture log;
+    // The handlers say what they heard at the debug level.
+    engine::Log::setMinimumLevel(engine::LogLevel::Debug);
     auto* touches = engine::TouchDispatcher::getInstance();
     touches->touchBegan(3, engine::Vec2(320, 568));
     touches->touchCancelled(3, engine::Vec2(320, 568));
+    engine::Log::setMinimumLevel(engine::LogLevel::Info);
     EXPECT_NE(log.text().find("prologue touch began"), std::string::npos) << log.text();
     EXPECT_NE(log.text().find("scenario touch cancelled"), std::string::npos) << log.text();
     game.advance(1);
@@ -294,7 +297,10 @@ protected:
 TEST_F(AfterTheBoss, TheBossStoryLeadsToTheEndingWhichOpensReincarnationOnTheMainScreen) {
     MainScene* main = runningScreen<MainScene>(game);
     ASSERT_NE(main, nullptr);
-    main->scenarioStart(100, 1);
+    // The boss beaten by taps starts its story.
+    for (int taps = 0; main->scenarioListener == nullptr && taps < 100; ++taps) ASSERT_TRUE(game.tap("imgSquare/btnBoss"));
+    ASSERT_NE(main->scenarioListener, nullptr);
+    EXPECT_EQ(main->scenarioId, 100);
     for (int taps = 0; main->scenarioListener && taps < 100; ++taps) {
         game.advance(0.5);
         ASSERT_TRUE(game.tap("btnTap"));
@@ -489,8 +495,8 @@ TEST_F(OwnEnding, AReplayFromTheRecordsScreenGoesBackThereAndChangesNothingStore
     EXPECT_EQ(log.text().find("ending touch"), std::string::npos) << "the listener is gone: " << log.text();
 
     game->advance(1.9);
-    EXPECT_EQ(runningScreen<BareScreen>(*game), nullptr) << "the fade takes 2.0 s";
-    ASSERT_TRUE(advanceUntil<BareScreen>(*game, 0.5));
+    EXPECT_EQ(runningScreen<RecordScene>(*game), nullptr) << "the fade takes 2.0 s";
+    ASSERT_TRUE(advanceUntil<RecordScene>(*game, 0.5));
     EXPECT_TRUE(game->store().getBoolForKey("boss_battle"));
     EXPECT_FALSE(game->store().getBoolForKey("reincarnation_possible"));
     EXPECT_FALSE(game->store().getBoolForKey("show_ending"));

@@ -15,18 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "frame/BareScreen.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "frame/Sounds.h"
+#include "support/BareScreen.h"
 #include "platform/director.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
 #include "platform/store.h"
 #include "platform/system.h"
 #include "platform/view.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
+#include "services/Sounds.h"
 #include "support/GameDriver.h"
+#include "support/PlayerSetups.h"
+#include "support/ScreenTestApp.h"
 
 namespace {
 
@@ -34,54 +36,14 @@ using common::SafeNumber;
 using engine::KeyValueStore;
 using engine::System;
 using testing_support::GameDriver;
+using testing_support::ScreenTestApp;
+using testing_support::StoreSetup;
 
 constexpr double kFrame = 1.0 / 60.0;
 // A timer fires on the first frame its time has come; the driver starts counting a frame late.
 constexpr double kTolerance = 3 * kFrame;
 // 2027-03-07 21:04:50 Japan time.
 constexpr double kClockStart = 1804421090.0;
-
-// Builds a screen of the screen base on the page under test, over a store the test prepares.
-// Going away and coming back stand in for the application object and the settling of an absence:
-// going away stops the raid, and the settling may leave a raid under way on return.
-class RaidPagesApp final : public engine::Application {
-public:
-    static inline int page = 2;
-    static inline std::function<void(KeyValueStore&)> prepare;
-    static inline std::function<void(KeyValueStore&)> settleOnReturn;
-
-    bool launch() override {
-        auto* director = engine::Director::getInstance();
-        if (!director->hasInstalledView()) director->installView(std::make_unique<engine::View>("Raid test"));
-        director->getOpenGLView()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FixedWidth);
-        Sounds::resetAtLaunch();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        store.setBoolForKey("tutorial_end", true);
-        store.setStringForKey("current_count", "1000");
-        store.setStringForKey("fecundity", "0");  // the count changes only by raids
-        if (prepare) prepare(store);
-        store.flush();
-        GameManager::getInstance()->currentScene = page;
-        engine::ScenePtr scene = BareScreen::createScene();
-        if (!scene) return false;
-        director->runWithScene(scene);
-        return true;
-    }
-    void enterBackground() override {
-        engine::Director::getInstance()->stopAnimation();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        store.setBoolForKey("raid_now", false);
-        store.setInteger64ForKey("raid_schedule", 0);
-        store.flush();
-    }
-    void enterForeground() override {
-        engine::Director::getInstance()->startAnimation();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        if (settleOnReturn) settleOnReturn(store);
-        store.setBoolForKey("will_enter_foreground", true);
-        store.flush();
-    }
-};
 
 // Counts the records screen's notices.
 struct Notices {
@@ -117,20 +79,33 @@ uint32_t seedForApproach(double low, double high) {
 
 class RaidPagesTest : public ::testing::Test {
 protected:
+    static ScreenTestApp::Setup& app() { return ScreenTestApp::setup; }
+    // What the test adds to the store before the screen is built.
+    static inline StoreSetup prepare;
+
     void SetUp() override {
-        RaidPagesApp::page = 2;
-        RaidPagesApp::prepare = nullptr;
-        RaidPagesApp::settleOnReturn = nullptr;
+        // Screens of the screen base alone, without the page's own screen, over 1000 of count that
+        // changes only by raids.
+        app().windowTitle = "Raid test";
+        app().page = 2;
+        app().makeScene = &BareScreen::createScene;
+        app().standInForAbsence = true;
+        prepare = nullptr;
+        app().settleOnReturn = nullptr;
     }
     void TearDown() override {
         engine::Log::setSink({});
-        RaidPagesApp::prepare = nullptr;
-        RaidPagesApp::settleOnReturn = nullptr;
+        app() = {};
     }
 
     static GameDriver::Options options(bool bootNow = true) {
         GameDriver::Options o;
-        o.makeApplication = [] { return new RaidPagesApp(); };
+        app().prepare = [](KeyValueStore& store) {
+            store.setStringForKey("current_count", "1000");
+            store.setStringForKey("fecundity", "0");
+            if (prepare) prepare(store);
+        };
+        o.makeApplication = [] { return new ScreenTestApp(); };
         o.clockStart = kClockStart;
         o.bootNow = bootNow;
         return o;
@@ -173,7 +148,7 @@ protected:
 };
 
 TEST_F(RaidPagesTest, ARaidRunsItsAttacksThenTheNextWaitBegins) {
-    RaidPagesApp::prepare = waitOf(30);
+    prepare = waitOf(30);
     GameDriver game(options());
     const int attacks = commonSetting("RAID_ATTACK");
     ASSERT_GE(attacks, 2);
@@ -247,8 +222,8 @@ TEST_F(RaidPagesTest, OnlyTheRecordsScreenIsToldOfTheRaid) {
     };
     for (const Case& c : {Case{2, 0, false}, Case{3, 0, false}, Case{4, 1, true}}) {
         SCOPED_TRACE(c.page);
-        RaidPagesApp::page = c.page;
-        RaidPagesApp::prepare = waitOf(1);
+        app().page = c.page;
+        prepare = waitOf(1);
         GameDriver game(options());
         Notices notices;
         ASSERT_GT(runUntil(game, [&] { return game.store().getIntegerForKey("beat_off_pattern_01") == 1; }, 80), 0);
@@ -265,7 +240,7 @@ TEST_F(RaidPagesTest, ARaidNumberKeysItsRecordsAndTheCountSaturates) {
     };
     for (const Case& c : {Case{6, 7, "07"}, Case{99, 100, "100"}, Case{INT_MAX, INT_MAX, "2147483647"}}) {
         SCOPED_TRACE(c.suffix);
-        RaidPagesApp::prepare = [c](KeyValueStore& store) {
+        prepare = [c](KeyValueStore& store) {
             waitOf(0)(store);
             store.setIntegerForKey("raid_count", c.countBefore);
         };
@@ -290,12 +265,12 @@ TEST_F(RaidPagesTest, OneAttackTakesTheWholePartAndRecordsTheShare) {
         {"1000", "900.000000", "110.000001", "150.000001"},
         {"5", "5.000000", "10.500000", "50.500000"},   // half a creature: nothing paid, all recorded
         {"0", "0.000000", "10.000000", "50.000000"},
-        {"-50", "-50.000000", "10.000000", "50.000000"},  // a count below zero loses nothing more
+        {"-50", "0.000000", "10.000000", "50.000000"},  // a count below zero reads as none and loses nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        RaidPagesApp::page = 3;
-        RaidPagesApp::prepare = [c](KeyValueStore& store) {
+        app().page = 3;
+        prepare = [c](KeyValueStore& store) {
             store.setStringForKey("current_count", c.count);
             store.setBoolForKey("raid_now", true);
             store.setIntegerForKey("raid_attack", 1);
@@ -315,7 +290,7 @@ TEST_F(RaidPagesTest, OneAttackTakesTheWholePartAndRecordsTheShare) {
 }
 
 TEST_F(RaidPagesTest, RecordsNearTheDoubleRangeStayFinite) {
-    RaidPagesApp::prepare = [](KeyValueStore& store) {
+    prepare = [](KeyValueStore& store) {
         store.setStringForKey("current_count", "1e308");
         store.setBoolForKey("raid_now", true);
         store.setIntegerForKey("raid_attack", 1);
@@ -331,8 +306,8 @@ TEST_F(RaidPagesTest, RecordsNearTheDoubleRangeStayFinite) {
 }
 
 TEST_F(RaidPagesTest, GoingAwayMidRaidStopsItAndNoStaleStepFires) {
-    RaidPagesApp::page = 4;
-    RaidPagesApp::prepare = waitOf(2);
+    app().page = 4;
+    prepare = waitOf(2);
     GameDriver game(options());
     Notices notices;
     ASSERT_GT(runUntil(game, [&] { return raiding(game); }, 5), 0);
@@ -375,9 +350,9 @@ TEST_F(RaidPagesTest, ARaidLeftUnderWayOnReturnRunsAsOneChain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RaidPagesApp::page = 4;
-        RaidPagesApp::prepare = waitOf(c.waitBefore);
-        RaidPagesApp::settleOnReturn = [](KeyValueStore& store) {
+        app().page = 4;
+        prepare = waitOf(c.waitBefore);
+        app().settleOnReturn = [](KeyValueStore& store) {
             store.setBoolForKey("raid_now", true);
             store.setIntegerForKey("raid_attack", 3);
             store.setIntegerForKey("raid_count", 1);
@@ -408,7 +383,7 @@ TEST_F(RaidPagesTest, ARaidLeftUnderWayOnReturnRunsAsOneChain) {
 }
 
 TEST_F(RaidPagesTest, ARaidGoesOnAcrossScreens) {
-    RaidPagesApp::prepare = waitOf(1);
+    prepare = waitOf(1);
     GameDriver game(options());
     const int attacks = commonSetting("RAID_ATTACK");
     ASSERT_GT(runUntil(game, [&] { return attacksLeft(game) == attacks - 1; }, 20), 0);
@@ -439,8 +414,8 @@ TEST_F(RaidPagesTest, AClockSetBackNeverLengthensTheStoredWait) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RaidPagesApp::page = 3;
-        RaidPagesApp::prepare = [c](KeyValueStore& store) {
+        app().page = 3;
+        prepare = [c](KeyValueStore& store) {
             store.setInteger64ForKey("raid_schedule", System::unixTime() + c.scheduledFromNow);
             store.setIntegerForKey("raid_schedule_time", c.storedWait);
         };
@@ -466,7 +441,7 @@ TEST_F(RaidPagesTest, AZeroRandomSpanInADownloadedTableReadsAsOne) {
     server = std::regex_replace(server, std::regex("<key>RAID_ATTACK</key>(\\s*)<integer>-?[0-9]+</integer>"),
                                 "<key>RAID_ATTACK</key>$1<integer>1</integer>");
 
-    RaidPagesApp::prepare = waitOf(1);
+    prepare = waitOf(1);
     std::vector<std::string> warnings;  // outlives the game, whose shutdown still logs
     GameDriver game(options(/*bootNow=*/false));
     {

@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/SettingsTable.h"
-#include "frame/StoreKeys.h"
-#include "frame/TextFormat.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/node.h"
@@ -17,6 +14,9 @@
 #include "platform/system.h"
 #include "platform/widgets.h"
 #include "play/MainScene.h"
+#include "services/SettingsTable.h"
+#include "services/StoreKeys.h"
+#include "services/TextFormat.h"
 #include "support/GameDriver.h"
 
 namespace {
@@ -33,6 +33,7 @@ protected:
         folder_ = std::filesystem::temp_directory_path() /
                   ("settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(folder_);
+        engine::Log::forgetAllRepeats();
         FileUtils::setAssetSearchPaths({GAME_SOURCE_RESOURCES});
         FileUtils::setWritablePath(folder_.string());
         engine::Log::setSink([this](engine::LogLevel level, const std::string& line) {
@@ -109,6 +110,46 @@ TEST_F(SettingsTableTest, ADownloadedTableThatDoesNotFitIsIgnored) {
     EXPECT_FALSE(warnings_.empty());
 }
 
+TEST_F(SettingsTableTest, ARefusedTableIsToldOnceUntilItChangesOrAMinuteHasPassed) {
+    engine::System::useVirtualClock(1800000000.0);
+    ValueMap unfit = SettingsTable::loadPackaged();
+    unfit.erase("adFrequency");
+    ASSERT_TRUE(FileUtils::writeValueMapToFile(unfit, serverPath()));
+    for (int reload = 0; reload < 14; ++reload) {  // a minute of screens built
+        EXPECT_EQ(SettingsTable::load(), SettingsTable::loadPackaged());
+        engine::System::advanceClock(4.0);
+    }
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("adFrequency (missing)"), std::string::npos) << warnings_[0];
+
+    engine::System::advanceClock(5.0);
+    SettingsTable::load();
+    ASSERT_EQ(warnings_.size(), 2u) << "said again after a quiet minute";
+    EXPECT_NE(warnings_[1].find("13 repeats held back"), std::string::npos) << warnings_[1];
+
+    ASSERT_TRUE(FileUtils::writeStringToFile("<plist><dict><key>x</key>", serverPath()));
+    SettingsTable::load();
+    SettingsTable::load();
+    ASSERT_EQ(warnings_.size(), 3u) << "another fault is told at once, and once";
+    EXPECT_NE(warnings_[2].find(serverPath()), std::string::npos) << warnings_[2];
+    engine::Log::forgetAllRepeats();
+    engine::System::reset();
+}
+
+TEST_F(SettingsTableTest, ADownloadedTableNestedTensOfThousandsDeepIsOneLineAndThePackagedTableIsUsed) {
+    std::string body;
+    for (int i = 0; i < 64000; ++i) body += "<array>";  // about 450 KB
+    for (int i = 0; i < 64000; ++i) body += "</array>";
+    ASSERT_TRUE(FileUtils::writeStringToFile("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>common</key>" +
+                                                 body + "</dict></plist>",
+                                             serverPath()));
+    EXPECT_EQ(SettingsTable::load(), SettingsTable::loadPackaged());
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find(serverPath()), std::string::npos) << warnings_[0];
+    EXPECT_NE(warnings_[0].find("deeper than 512 levels"), std::string::npos) << warnings_[0];
+    engine::Log::forgetAllRepeats();
+}
+
 // The value at a path of keys, and a copy of a table with one value changed.
 const Value& valueAt(const ValueMap& table, const std::vector<std::string>& path) {
     const Value* value = &table.at(path.front());
@@ -156,6 +197,27 @@ TEST_F(SettingsTableTest, ACountOutsideItsRangeIsLoggedAndThePackagedOneUsed) {
         ASSERT_EQ(warnings_.size(), 1u);
         EXPECT_NE(warnings_.front().find(c.path.back()), std::string::npos) << warnings_.front();
     }
+}
+
+TEST_F(SettingsTableTest, ACountThatStaysOutOfRangeIsToldOnceUntilItChanges) {
+    engine::System::useVirtualClock(1800000000.0);
+    const ValueMap packaged = SettingsTable::loadPackaged();
+    ASSERT_TRUE(FileUtils::writeValueMapToFile(withValue(packaged, {"common", "RAID_ATTACK"}, Value(1000000000)), serverPath()));
+    for (int reload = 0; reload < 14; ++reload) {  // a minute of screens built
+        EXPECT_EQ(SettingsTable::load(), packaged);
+        engine::System::advanceClock(4.0);
+    }
+    EXPECT_EQ(warnings_.size(), 1u);
+    ASSERT_TRUE(FileUtils::writeValueMapToFile(withValue(packaged, {"common", "RAID_ATTACK"}, Value(-1)), serverPath()));
+    SettingsTable::load();
+    EXPECT_EQ(warnings_.size(), 2u) << "another wrong value is told at once";
+    std::filesystem::remove(serverPath());
+    SettingsTable::load();
+    ASSERT_TRUE(FileUtils::writeValueMapToFile(withValue(packaged, {"common", "RAID_ATTACK"}, Value(-1)), serverPath()));
+    SettingsTable::load();
+    EXPECT_EQ(warnings_.size(), 3u) << "a table downloaded again is told at once";
+    engine::Log::forgetAllRepeats();
+    engine::System::reset();
 }
 
 TEST_F(SettingsTableTest, CountsAtTheEdgesOfTheirRangesAreKept) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/GameManager.h"
 #include "frame/LoadingScene.h"
 #include "frame/SplashScene.h"
 #include "platform/armature.h"
@@ -21,6 +20,7 @@
 #include "platform/texture.h"
 #include "play/MainScene.h"
 #include "play/Prologue.h"
+#include "services/GameManager.h"
 #include "support/GameDriver.h"
 
 namespace {

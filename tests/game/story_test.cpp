@@ -11,12 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "collection/RecordScene.h"
 #include "frame/Common.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/Sounds.h"
-#include "play/Ending.h"
-#include "play/MainScene.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -26,8 +22,14 @@
 #include "platform/texture.h"
 #include "platform/view.h"
 #include "platform/widgets.h"
-#include "store/LogCapture.h"
+#include "play/Ending.h"
+#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
 #include "support/GameDriver.h"
+#include "support/GoldenPicture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -600,14 +602,17 @@ TEST_F(StoryOnMainPage, TheBossStoryLeadsToTheEnding) {
                             [](const auto& child) { return dynamic_cast<Ending*>(child.get()) != nullptr; }));
 }
 
-TEST_F(StoryOnMainPage, AReplayedOpeningStoryGoesBackToTheMainScreenWhileTheRecordsScreenIsNotBuilt) {
+TEST_F(StoryOnMainPage, AReplayedOpeningStoryGoesBackToTheRecordsScreen) {
     screen().scenarioStart(0, 5);
     tapToTheEnd();
-    LogCapture log;
     game.advance(0.3);
-    EXPECT_NE(log.text().find("records screen is not part of this build"), std::string::npos) << log.text();
+    EXPECT_EQ(GameManager::getInstance()->currentScene, 4);
     game.advance(2.1);
-    EXPECT_TRUE(mainScreenRuns());
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(std::any_of(scene->getChildren().begin(), scene->getChildren().end(),
+                            [](const auto& child) { return dynamic_cast<RecordScene*>(child.get()) != nullptr; }));
+    EXPECT_TRUE(game.store().getBoolForKey("show_prologue"));
 }
 
 // The first game: the prologue's opening story leads to the main screen, which starts the tutorial.
@@ -665,47 +670,6 @@ TEST_F(StoryTest, OnTheDesignWindowTheLayoutIsKeptAndTheTextSitsInTheBox) {
     EXPECT_EQ(text->getLineHeight(), 70.0f);
 }
 
-// Mean absolute difference per channel below 2 and no channel off by 40 or more, as the drawing
-// tests compare; UPDATE_GOLDEN=1 writes the golden instead.
-::testing::AssertionResult matchesGolden(const std::filesystem::path& actual, const std::string& name) {
-    const std::string golden = std::string(TEST_DATA_DIR) + "/golden/" + name + ".png";
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        std::error_code error;
-        std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing, error);
-        if (error) return ::testing::AssertionFailure() << "cannot write " << golden;
-        return ::testing::AssertionSuccess();
-    }
-    const std::filesystem::path kept =
-        std::filesystem::path(GAME_GENERATED_RESOURCES).parent_path() / "test-output" / "story" / (name + ".png");
-    std::error_code ignored;
-    std::filesystem::create_directories(kept.parent_path(), ignored);
-    std::filesystem::copy_file(actual, kept, std::filesystem::copy_options::overwrite_existing, ignored);
-    auto expected = engine::Texture::createWithFile(golden);
-    auto picture = engine::Texture::createWithFile(actual.string());
-    if (!expected) return ::testing::AssertionFailure() << "no golden " << golden << " (UPDATE_GOLDEN=1); actual " << kept;
-    if (!picture) return ::testing::AssertionFailure() << "cannot read " << actual;
-    if (expected->getPixelsWide() != picture->getPixelsWide() || expected->getPixelsHigh() != picture->getPixelsHigh()) {
-        return ::testing::AssertionFailure() << "size differs from the golden; actual " << kept;
-    }
-    double total = 0;
-    int worst = 0;
-    for (int y = 0; y < picture->getPixelsHigh(); ++y) {
-        for (int x = 0; x < picture->getPixelsWide(); ++x) {
-            const engine::Color4B a = picture->getPixel(x, y);
-            const engine::Color4B e = expected->getPixel(x, y);
-            for (int d : {std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b), std::abs(a.a - e.a)}) {
-                total += d;
-                worst = std::max(worst, d);
-            }
-        }
-    }
-    const double mean = total / (4.0 * picture->getPixelsWide() * picture->getPixelsHigh());
-    if (mean < 2.0 && worst < 40) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << ": mean difference " << mean << ", largest " << worst
-                                         << "; actual " << kept << ", golden " << golden;
-}
-
 // The farmers' story, second line: Velkorina speaks on the left, the farmer dimmed on the right.
 TEST_F(StoryTest, AStoryPageLooksAsItDid) {
     screen().scenarioStart(1, 1);
@@ -718,7 +682,7 @@ TEST_F(StoryTest, AStoryPageLooksAsItDid) {
     ASSERT_FALSE(screen().isTyping);
     const auto shot = game.dataFolder() / "story_page.png";
     ASSERT_TRUE(game.screenshot(shot.string()));
-    EXPECT_TRUE(matchesGolden(shot, "story_page"));
+    EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, "story_page"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -13,19 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "collection/ClassScene.h"
 #include "frame/Common.h"
-#include "frame/GameManager.h"
-#include "frame/SafeNumber.h"
-#include "frame/SettingsTable.h"
-#include "play/MainScene.h"
 #include "platform/armature.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/label.h"
+#include "platform/scripted_input.h"
 #include "platform/sprite.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
+#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/SafeNumber.h"
+#include "services/SettingsTable.h"
+#include "support/GoldenPicture.h"
 #include "support/GameDriver.h"
 
 namespace {
@@ -55,7 +59,8 @@ enum class Stage {
     Dialog4,        // step 4, half a second after dialog 3
     ClassTab,       // step 5, the arrow on the class tab
     ClassesScreen,  // step 5, on the classes screen
-    SecondStory,    // step 6, level 2 of class 1 released, the second story playing on the main screen
+    LevelTwo,       // step 6, level 2 of class 1 released there, the arrow on the home tab
+    SecondStory,    // step 6, back home, the second story playing on the main screen
     Blackout,       // step 6, the black fade after the second story
     FarmersStory,   // step 7, the story of class 1
     Dialog5,        // ended, dialog 5 open
@@ -73,6 +78,7 @@ const char* nameOf(Stage stage) {
         case Stage::Dialog4: return "Dialog4";
         case Stage::ClassTab: return "ClassTab";
         case Stage::ClassesScreen: return "ClassesScreen";
+        case Stage::LevelTwo: return "LevelTwo";
         case Stage::SecondStory: return "SecondStory";
         case Stage::Blackout: return "Blackout";
         case Stage::FarmersStory: return "FarmersStory";
@@ -208,19 +214,31 @@ protected:
     void tapDoor(int times) {
         for (int i = 0; i < times; ++i) ASSERT_TRUE(game_->tap(kDoorPath));
     }
-    // The classes screen is not part of this build: what its release of level 2 of class 1 does
-    // during the tutorial is done here by hand, on the classes screen the class tab opened.
+    ClassScene* classesScreen() const { return screen<ClassScene>(); }
+    // Class 1's level-2 button on the classes screen, where the arrow of step 5 points.
+    engine::Button* levelTwoButton() const {
+        ClassScene* classes = classesScreen();
+        auto* row = classes != nullptr ? dynamic_cast<engine::Widget*>(classes->scrollMain->getChildByTag(ClassScene::kTagRowBase + 1))
+                                       : nullptr;
+        return row != nullptr ? engine::findWidgetByName<engine::Button>(row, "btnClass02") : nullptr;
+    }
+    // Level 2 of class 1 released with count on the classes screen, then its dialog closed so that
+    // the home tab can be reached.
     void releaseLevelTwoOnTheClassesScreen() {
-        Common* classes = screen();
-        ASSERT_NE(classes, nullptr);
-        ASSERT_EQ(mainScreen(), nullptr) << "the class tab left the main screen";
-        store().setIntegerForKey("class01_level", 2);
-        store().setIntegerForKey("tutorial_progress", 6);
-        store().flush();
-        engine::NodePtr arrow = classes->getArrowAnimation(180.0f);
-        arrow->setPosition(65.0f, 170.0f);
-        classes->footerRoot->addChild(arrow, Common::kTagTutorialArrow, Common::kTagTutorialArrow);
-        tab("btnHome")->setEnabled(true);
+        ClassScene* classes = classesScreen();
+        ASSERT_NE(classes, nullptr) << "the class tab opened the classes screen";
+        engine::Button* levelTwo = levelTwoButton();
+        ASSERT_NE(levelTwo, nullptr);
+        // Scrolled into the middle of the view, as the player scrolls down to the class rows.
+        engine::ScrollView* scroll = classes->scrollMain;
+        const float y = engine::ScriptedInput::centreOf(*levelTwo).y;
+        scroll->setInnerContainerPosition(scroll->getInnerContainerPosition() + engine::Vec2(0.0f, 560.0f - y));
+        engine::ScriptedInput::tapAt(engine::ScriptedInput::centreOf(*levelTwo));
+        game_->advance(0.2);
+        ASSERT_TRUE(game_->tap("imgDialog/btnPowerUp")) << "the level dialog's pay button";
+        game_->advance(1.1);  // the release effect
+        ASSERT_TRUE(game_->tap("imgDialog/btnClose"));
+        game_->advance(0.2);
     }
 
     // Plays on from `from` (already reached) up to `to`.
@@ -250,8 +268,8 @@ protected:
                 ASSERT_TRUE(game_->tap("layoutFooter/btnChara"));
                 game_->advance(0.2);
                 break;
+            case Stage::LevelTwo: releaseLevelTwoOnTheClassesScreen(); break;
             case Stage::SecondStory:
-                releaseLevelTwoOnTheClassesScreen();
                 ASSERT_TRUE(game_->tap("layoutFooter/btnHome"));
                 game_->advance(0.5);
                 break;
@@ -333,10 +351,21 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrder) {
 
     playOn(Stage::ClassTab, Stage::ClassesScreen);
     EXPECT_EQ(GameManager::getInstance()->currentScene, 2);
+    ASSERT_NE(classesScreen(), nullptr);
     EXPECT_EQ(tabsEnabled(), (std::vector<bool>{false, false, false, false})) << "a new tab bar in the tutorial";
+    expectOneArrow(levelTwoButton(), engine::Vec2(levelTwoButton()->getContentSize().width / 2, 220.0f), 180.0f);
 
-    // Step 6: back home, the second story.
-    playOn(Stage::ClassesScreen, Stage::SecondStory);
+    // Step 6: level 2 of class 1 paid with count; the arrow moves to the home tab, the only tab that works.
+    const double countBefore = common::SafeNumber::parseDouble(text("current_count"));
+    playOn(Stage::ClassesScreen, Stage::LevelTwo);
+    EXPECT_EQ(progress(), 6);
+    EXPECT_EQ(store().getIntegerForKey("class01_level"), 2);
+    EXPECT_LT(common::SafeNumber::parseDouble(text("current_count")), countBefore);
+    expectOneArrow(classesScreen()->footerRoot, engine::Vec2(65.0f, 170.0f), 180.0f);
+    EXPECT_EQ(tabsEnabled(), (std::vector<bool>{true, false, false, false}));
+
+    // Back home, the second story.
+    playOn(Stage::LevelTwo, Stage::SecondStory);
     ASSERT_NE(mainScreen(), nullptr);
     EXPECT_TRUE(storyPlaying());
     EXPECT_EQ(progress(), 6);
@@ -422,7 +451,7 @@ TEST_P(TutorialRestartTest, AKilledTutorialStartsAgainFromTheBeginning) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, TutorialRestartTest,
                          ::testing::Values(Stage::OpeningStory, Stage::Dialog1, Stage::ClassPanel, Stage::Dialog2,
                                            Stage::DoorTaps, Stage::Dialog3, Stage::Dialog4, Stage::ClassTab,
-                                           Stage::ClassesScreen, Stage::SecondStory, Stage::Blackout,
+                                           Stage::ClassesScreen, Stage::LevelTwo, Stage::SecondStory, Stage::Blackout,
                                            Stage::FarmersStory),
                          [](const ::testing::TestParamInfo<Stage>& info) { return std::string(nameOf(info.param)); });
 
@@ -437,6 +466,16 @@ TEST_F(TutorialTest, AKillWhileTheLastDialogIsOpenLeavesTheTutorialEndedWithoutI
     EXPECT_FALSE(storyPlaying());
     EXPECT_TRUE(tutorialDialogs().empty());
     EXPECT_EQ(common::SafeNumber::parseInt64(text("total_count")), common::SafeNumber::parseInt64(count));
+}
+
+// A new player's first dialog after the opening story: its text fills the panel, line by line as written.
+TEST_F(TutorialTest, TheFirstDialogLooksAsItDid) {
+    playOn(Stage::OpeningStory, Stage::Dialog1);
+    game().advance(0.3);
+    ASSERT_NE(tutorialDialog(), nullptr);
+    const auto shot = game().dataFolder() / "tutorial_dialog.png";
+    ASSERT_TRUE(game().screenshot(shot.string()));
+    EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, "tutorial_dialog"));
 }
 
 // ------------------------------------------------------------------ the dialogs and the arrow
@@ -484,10 +523,14 @@ TEST_F(TutorialDialogTest, EachDialogShowsItsTextWhereItsNumberPlacesIt) {
         EXPECT_EQ(label->getAnchorPoint(), engine::Vec2(0.5f, 1.0f));
         EXPECT_EQ(label->getPosition(), engine::Vec2(size.width / 2, size.height / 2 + c.raise));
         EXPECT_FLOAT_EQ(label->getMaxLineWidth(), size.width - 125);
+        EXPECT_FLOAT_EQ(label->getContentSize().width * label->getScaleX(), size.width - 125) << "on the screen";
         EXPECT_EQ(label->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
         EXPECT_EQ(label->getColor(), (engine::Color3B{0, 0, 0}));
         EXPECT_FLOAT_EQ(label->getLineHeight(), static_cast<float>(main().getLineHeight(25)));
         EXPECT_GT(label->getLineCount(), 1u) << "the text wraps inside the panel";
+        const std::string& written = tutorialText(c.number);
+        EXPECT_EQ(label->getLineCount(), static_cast<size_t>(std::count(written.begin(), written.end(), '\n')) + 1)
+            << "each written line fits the panel's width";
 
         auto* picture = dynamic_cast<engine::Sprite*>(panel->getChildByTag(Common::kTagDialogPicture));
         EXPECT_EQ(picture != nullptr, c.picture);

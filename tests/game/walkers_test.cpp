@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/GameManager.h"
-#include "frame/SettingsTable.h"
-#include "frame/Sounds.h"
-#include "play/MainScene.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/sprite.h"
@@ -22,59 +18,44 @@
 #include "platform/store.h"
 #include "platform/system.h"
 #include "platform/view.h"
-#include "store/LogCapture.h"
+#include "play/MainScene.h"
+#include "services/GameManager.h"
+#include "services/SettingsTable.h"
+#include "services/Sounds.h"
 #include "support/GameDriver.h"
+#include "support/LogCapture.h"
+#include "support/PlayerSetups.h"
+#include "support/ScreenTestApp.h"
 
 namespace {
 
 using engine::KeyValueStore;
 using testing_support::GameDriver;
+using testing_support::ScreenTestApp;
 
 constexpr double kFrame = 1.0 / 60.0;
 // A walk takes at most 7.9 s and a pause 4.9 s: a walker decides again within this time.
 constexpr double kWalkAndPause = 7.9 + 4.9 + 0.2;
 
-// Builds the main screen straight away over a store the test prepares, past the tutorial and
-// with the next raid far off, so only the walkers move.
-class WalkersApp final : public engine::Application {
-public:
-    static inline std::function<void(KeyValueStore&)> prepare;
-
-    bool launch() override {
-        auto* director = engine::Director::getInstance();
-        if (!director->hasInstalledView()) director->installView(std::make_unique<engine::View>("Walkers test"));
-        director->getOpenGLView()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FixedWidth);
-        Sounds::resetAtLaunch();
-        KeyValueStore& store = *KeyValueStore::getInstance();
-        store.setBoolForKey("tutorial_end", true);
-        store.setBoolForKey("did_finish_launching", false);
-        store.setInteger64ForKey("raid_schedule", engine::System::unixTime());
-        store.setIntegerForKey("raid_schedule_time", 100000);
-        store.setStringForKey("fecundity", "0");
-        if (prepare) prepare(store);
-        store.flush();
-        GameManager::getInstance()->currentScene = 1;
-        engine::ScenePtr scene = MainScene::createScene();
-        if (!scene) return false;
-        director->runWithScene(scene);
-        return true;
-    }
-    void enterBackground() override { engine::Director::getInstance()->stopAnimation(); }
-    void enterForeground() override { engine::Director::getInstance()->startAnimation(); }
-};
-
 class WalkersTest : public ::testing::Test {
 protected:
     void TearDown() override {
         game_.reset();
-        WalkersApp::prepare = nullptr;
+        ScreenTestApp::setup = {};
     }
 
     // Starts the game with the settings "common" changed as given (a downloaded table).
     void start(const std::function<void(KeyValueStore&)>& prepare, const engine::ValueMap& commonSettings) {
-        WalkersApp::prepare = prepare;
+        // Past the tutorial, with the next raid far off, so only the walkers move.
+        ScreenTestApp::setup.windowTitle = "Walkers test";
+        ScreenTestApp::setup.prepare = testing_support::then(
+            [](KeyValueStore& store) {
+                testing_support::pastTutorial(store, 100000);
+                store.setStringForKey("fecundity", "0");
+            },
+            prepare);
         GameDriver::Options options;
-        options.makeApplication = [] { return new WalkersApp(); };
+        options.makeApplication = [] { return new ScreenTestApp(); };
         game_ = std::make_unique<GameDriver>(options);
         // The downloaded table is read by the screens of the next run.
         engine::ValueMap settings = common::SettingsTable::loadPackaged();

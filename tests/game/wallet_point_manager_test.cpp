@@ -3,25 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "ads_session.h"
-#include "frame/PointManager.h"
-#include "frame/RewardObserver.h"
 #include "platform/sdk_appc.h"
 #include "platform/store.h"
+#include "services/PointManager.h"
+#include "services/RewardObserver.h"
+#include "support/AdsSession.h"
 
 namespace {
 
-using ads_testing::PostRecorder;
+using testing_support::PostRecorder;
 using common::PointManager;
 using engine::AppCCloudPlugin;
 using observer::RewardObserver;
 
 const std::vector<std::string> kWalletPosts = {"point_update", "updateChargesLabel", "hoge"};
 
-class Wallet : public ads_testing::GameSession {
+class Wallet : public testing_support::AdsSession {
 protected:
     engine::KeyValueStore& store() { return game->store(); }
     int stored(const std::string& key) { return store().getIntegerForKey(key, -1); }
@@ -145,6 +148,56 @@ TEST_F(Wallet, OnceReadyAlwaysReadyAndEveryReportCopiesAgain) {
     PointManager::initNotification(0, false);
     EXPECT_TRUE(store().getBoolForKey("appc")) << "never cleared";
     EXPECT_EQ(stored("point"), 44);
+}
+
+TEST_F(Wallet, AServiceThatCannotReadItsCountsGetsTheMirroredOnesBackAndHeartsNeverReadZero) {
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> breakFile;
+    } faults[] = {
+        {"cut short", [](const auto& file) { std::ofstream(file, std::ios::trunc) << "{\"point\": 3"; }},
+        {"garbage", [](const auto& file) { std::ofstream(file, std::ios::trunc) << "\x01\x02 not counts"; }},
+        {"a folder in its place",
+         [](const auto& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         }},
+    };
+    // What the game does first after the start: the service's start-up report, or a read of the hearts.
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } firsts[] = {
+        {"the start-up report", [] { PointManager::initNotification(0, true); }},
+        {"a read", [] { EXPECT_EQ(PointManager::getPoint(), 30); }},
+        {"an offer-wall reward", [] { RewardObserver::getRewardPoint(0); }},
+    };
+    for (const auto& fault : faults) {
+        for (const auto& first : firsts) {
+            SCOPED_TRACE(std::string(fault.what) + ", then " + first.what);
+            fillBoth();
+            PointManager::initNotification(0, true);
+            ASSERT_EQ(stored("point"), 30);
+            killAndRestart();
+            fault.breakFile(AppCCloudPlugin::Stand::itemFilePath());
+
+            first.act();
+            EXPECT_EQ(stored("point"), 30) << "the mirror keeps the hearts";
+            EXPECT_EQ(PointManager::getPoint(), 30);
+            for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(PointManager::getItemCount(kind), 10 + kind);
+            PointManager::initNotification(0, true);
+            EXPECT_EQ(stored("point"), 30);
+            EXPECT_EQ(stored("charges03_count"), 13);
+
+            // The service holds them again, in a readable file, across the next start.
+            killAndRestart();
+            EXPECT_TRUE(AppCCloudPlugin::Purchase::hasItemCounts());
+            EXPECT_EQ(service("point"), 30);
+            EXPECT_EQ(service("upitem04"), 14);
+            store().setBoolForKey("appc", false);
+            store().flush();
+        }
+    }
 }
 
 TEST_F(Wallet, OfferWallRewardBeforeReadyAddsToTheStoredHearts) {

@@ -20,12 +20,17 @@
 #include <thread>
 #include <vector>
 
-#include "Zandor/Zandor.h"
-#include "ads_session.h"
-#include "frame/SettingsTable.h"
+#include "ads/AdManager.h"
+#include "frame/GameApp.h"
+#include "platform/call_journal.h"
 #include "platform/files.h"
 #include "platform/java_classes.h"
-#include "store/LogCapture.h"
+#include "platform/store.h"
+#include "services/SettingsTable.h"
+#include "support/AdsSession.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/LogCapture.h"
+#include "Zandor/Zandor.h"
 
 namespace {
 
@@ -53,41 +58,33 @@ struct Received {
     std::string path;
     std::multimap<std::string, std::string> params;
     std::string authorization;
+    std::string contentType;
     int requests = 0;
 };
 
-// cpp-httplib on 127.0.0.1 and an ephemeral port, answering the configuration path with whatever
-// the test set; a slow answer waits until the server is torn down.
+// The loopback server answering the configuration path with whatever the test set; a slow answer
+// waits until the server is torn down.
 class ConfigServer final {
 public:
     ConfigServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server_.Get(Zandor::kRequestPath, [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            received_.path = req.path;
-            received_.params = req.params;
-            received_.authorization = req.get_header_value("Authorization");
-            ++received_.requests;
-            if (slow_) released_.wait_for(lock, kDeadline, [this] { return stopping_; });
+        loopback_.server().Get(Zandor::kRequestPath, [this](const httplib::Request& req, httplib::Response& res) {
+            bool slow = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                received_.path = req.path;
+                received_.params = req.params;
+                received_.authorization = req.get_header_value("Authorization");
+                received_.contentType = req.get_header_value("Content-Type");
+                ++received_.requests;
+                slow = slow_;
+            }
+            if (slow) loopback_.waitForRelease(kDeadline);
+            std::lock_guard<std::mutex> lock(mutex_);
             res.status = httpStatus_;
             res.set_content(body_, "application/json");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        loopback_.start();
     }
-    ~ConfigServer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    ConfigServer(const ConfigServer&) = delete;
-    ConfigServer& operator=(const ConfigServer&) = delete;
 
     void answer(int httpStatus, std::string body, bool slow = false) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -99,20 +96,17 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return received_;
     }
-    std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int port() const { return port_; }
+    std::string endpoint() const { return loopback_.endpoint(); }
+    int port() const { return loopback_.port(); }
 
 private:
-    httplib::Server server_;
-    int port_ = -1;
-    std::thread thread_;
     std::mutex mutex_;
-    std::condition_variable released_;
-    bool stopping_ = false;
     int httpStatus_ = 200;
     std::string body_;
     bool slow_ = false;
     Received received_;
+    // Last, so it stops before the members its handler uses go.
+    testing_support::LoopbackHttpServer loopback_;
 };
 
 // Bound but not listening: a connection to it is refused.
@@ -137,16 +131,28 @@ private:
     int port_ = 0;
 };
 
+// The interstitial calls in order, by service and method.
+std::vector<std::string> interstitialCalls() {
+    std::vector<std::string> calls;
+    for (const auto& call : engine::CallJournal::calls()) {
+        if (call.method == "loadIntersAd" || call.method == "showIntersAd" || call.method == "createNADInterstitial" ||
+            call.method == "showNADInterstitialView") {
+            calls.push_back(call.service + "." + call.method);
+        }
+    }
+    return calls;
+}
+
 std::vector<int> callbackStatuses;
 void recordStatus(int status) { callbackStatuses.push_back(status); }
 
 const char* const kTwoInterstitials =
     R"({"status":201,"3":[{"ad_network_id":"5","frequency":"30"},{"ad_network_id":"1","frequency":"0"}]})";
 
-class ZandorClient : public ads_testing::GameSession {
+class ZandorClient : public testing_support::AdsSession {
 protected:
     void SetUp() override {
-        GameSession::SetUp();
+        AdsSession::SetUp();
         callbackStatuses.clear();
     }
 
@@ -301,6 +307,7 @@ TEST_F(ZandorClient, TheRequestCarriesTheDeviceFactsAndBasicAuthentication) {
         {"platform_id", "2"}, {"unique_id", "id with&odd=chars"}, {"version_no", "1.4.0"}};
     EXPECT_EQ(got.params, expected) << "each value arrives whole, whatever it holds";
     EXPECT_EQ(got.authorization, "Basic " + base64(kUser + ":" + kPassword));
+    EXPECT_EQ(got.contentType, "application/json; charset=utf-8");
 }
 
 TEST_F(ZandorClient, WithoutTheJavaSideTheRequestGoesOutWithEmptyFacts) {
@@ -372,6 +379,97 @@ TEST_F(ZandorClient, AHugeDeeplyNestedBodyIsOneFailureNotACrash) {
     EXPECT_EQ(load(200, big), std::vector<int>{201});
     EXPECT_EQ(Zandor::getAdTypeCount("3"), 5000);
     EXPECT_EQ(Zandor::getFrequency("3", 4999), 7);
+}
+
+TEST_F(ZandorClient, TheDeviceIdIsMaskedInTheLogAndSentWhole) {
+    const struct {
+        std::string id;
+        std::string logged;
+    } cases[] = {
+        {"8f14e45fceea167a", "************167a"},
+        {"ABCDEFGH", "****EFGH"},
+        {"ABCDEFG", "********"},
+        {"", "********"},
+        {"端末ID-0123456789", std::string(std::string("端末ID-0123456789").size(), '*')},
+        {"id with spaces 1234", std::string(19, '*')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        JavaBridge::setStringAnswer(engine::kZandorJavaClass, "getUniqueId", c.id);
+        LogCapture log;
+        load(200, R"({"status":403})");
+        EXPECT_NE(log.text().find("?unique_id=" + c.logged + "&platform_id=2&version_no="), std::string::npos)
+            << log.text();
+        if (c.id.size() >= 4) {
+            EXPECT_EQ(log.text().find(c.id), std::string::npos) << "never in the clear";
+        }
+        EXPECT_EQ(server.received().params.find("unique_id")->second, c.id);
+    }
+}
+
+TEST_F(ZandorClient, CredentialsWrittenIntoTheEndpointStayOutOfTheLog) {
+    server.answer(200, kTwoInterstitials);
+    LogCapture log;
+    Zandor::Service s = service("http://keeper:Zx81secret@127.0.0.1:" + std::to_string(server.port()));
+    Zandor::loadZandor(recordStatus, s);
+    runUntilCalledBack();
+    EXPECT_EQ(callbackStatuses, std::vector<int>{201});
+    EXPECT_NE(log.text().find("Zandor.requestURL:http://127.0.0.1:" + std::to_string(server.port()) +
+                              "/zandor/Applications/getInfo?"),
+              std::string::npos)
+        << log.text();
+    for (const char* secret : {"Zx81secret", "keeper", kPassword.c_str()}) {
+        EXPECT_EQ(log.text().find(secret), std::string::npos) << secret;
+    }
+}
+
+// A body is read by its length: text after a zero byte is part of it, so this is no JSON.
+TEST_F(ZandorClient, ABodyWithAZeroByteIsReadWhole) {
+    const std::string body = std::string(R"({"status":201,"3":[{"ad_network_id":"1","frequency":"9"}]})") + '\0' + "tail";
+    EXPECT_EQ(load(200, body), std::vector<int>{600});
+    EXPECT_EQ(Zandor::getAdTypeCount("3"), 0);
+}
+
+// What each interstitial placement loads and shows once the service has answered (or not).
+TEST_F(ZandorClient, TheAnswerDecidesWhatEachInterstitialPlacementLoadsAndShows) {
+    const std::string mixed =
+        R"({"status":201,"3":[{"ad_network_id":"0","frequency":"10"},{"ad_network_id":"1","frequency":"10"},)"
+        R"({"ad_network_id":"5","frequency":"10"},{"ad_network_id":"7","frequency":"10"}]})";
+    const std::vector<std::string> allAdfurikun(5, "java.showIntersAd");
+    const struct {
+        const char* what;
+        int httpStatus;
+        std::string body;
+        std::vector<std::string> loads;
+        std::vector<std::string> shows;  // placements 0 to 4
+    } cases[] = {
+        {"each placement on its network", 200, mixed,
+         {"java.loadIntersAd", "nend.createNADInterstitial", "java.loadIntersAd"},
+         {"java.showIntersAd", "nend.showNADInterstitialView", "java.showIntersAd", "java.showIntersAd"}},
+        {"no interstitial placements", 200, R"({"status":201,"5":[{"ad_network_id":"1","frequency":"5"}]})", {},
+         allAdfurikun},
+        {"not JSON", 200, "<html>", {}, allAdfurikun},
+        {"not found", 404, mixed, {}, allAdfurikun},
+        {"refused", 200, R"({"status":403})", {}, allAdfurikun},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Zandor::destroyInstance();
+        server.answer(c.httpStatus, c.body);
+        engine::CallJournal::clear();
+        Zandor::loadZandor(&GameApp::loadZandorCallBack, service(server.endpoint()));
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (!Zandor::isLoaded() && std::chrono::steady_clock::now() < deadline) {
+            game->frames(1);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(Zandor::isLoaded());
+        EXPECT_EQ(game->store().getIntegerForKey("status_flag"), 2) << "whatever the answer";
+        EXPECT_EQ(interstitialCalls(), c.loads);
+        engine::CallJournal::clear();
+        for (int placement = 0; placement < 5; ++placement) Ads::AdManager::showInterstitialAd(placement);
+        EXPECT_EQ(interstitialCalls(), c.shows);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include "support/LoopbackHttpServer.h"
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -40,100 +42,84 @@ std::string binaryBody() {
     return body;
 }
 
-// cpp-httplib on 127.0.0.1, an ephemeral port, listening on its own thread.
+// The loopback peer with the routes these tests ask for.
 class LoopbackServer final {
 public:
     LoopbackServer() {
-        std::signal(SIGPIPE, SIG_IGN);  // a late answer to a client that gave up must not end the test
-        addRoutes();
+        httplib::Server& server = loopback_.server();
         // Idle keep-alive connections hold a worker each; enough workers that none waits for another.
-        server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        server_.set_keep_alive_timeout(1);
-        server_.set_tcp_nodelay(true);  // else headers and body wait on a delayed acknowledgement
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() before the loop runs would be lost and leave the thread in accept() for good.
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        server.set_keep_alive_timeout(1);
+        server.set_tcp_nodelay(true);  // else headers and body wait on a delayed acknowledgement
+        addRoutes(server);
+        loopback_.start();
     }
-    ~LoopbackServer() {
-        releaseSlowHandlers();
-        server_.stop();
-        thread_.join();
-    }
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    int port() const { return port_; }
-    std::string url(const std::string& pathAndQuery) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
-    }
-    void releaseSlowHandlers() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            released_ = true;
-        }
-        releasedChanged_.notify_all();
-    }
+    int port() const { return loopback_.port(); }
+    std::string url(const std::string& pathAndQuery) const { return loopback_.url(pathAndQuery); }
+    void releaseSlowHandlers() { loopback_.release(); }
     int slowHandlersFinished() const { return slowFinished_.load(); }
 
 private:
-    void addRoutes() {
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+    void addRoutes(httplib::Server& server) {
+        server.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello body", "text/plain");
         });
-        server_.Get("/created", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/created", [](const httplib::Request&, httplib::Response& res) {
             res.status = 201;
             res.set_content("{\"status\":201}", "application/json");
         });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no such page", "text/plain");
         });
-        server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("server broke", "text/plain");
         });
-        server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/text", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>not { json", "text/html");
         });
-        server_.Get("/binary", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/binary", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(binaryBody(), "image/png");
         });
-        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
-        server_.Get("/redirect-to-file", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+        server.Get("/redirect-to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
         // Every decoded parameter, one "key=value" line each, in key order.
-        server_.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        server.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
             std::string lines;
             for (const auto& [key, value] : req.params) lines += key + "=" + value + "\n";
             res.set_content(lines, "text/plain");
         });
-        server_.Get("/later", [](const httplib::Request& req, httplib::Response& res) {
+        server.Get("/later", [](const httplib::Request& req, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.get_param_value("wait_ms"))));
             res.set_content("n=" + req.get_param_value("n"), "text/plain");
         });
-        server_.Get("/auth", [](const httplib::Request& req, httplib::Response& res) {
+        server.Get("/auth", [](const httplib::Request& req, httplib::Response& res) {
             const std::string received = req.get_header_value("Authorization");
             res.status = received == kExpectedAuthorization ? 200 : 401;
             res.set_content(received, "text/plain");
         });
-        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            releasedChanged_.wait_for(lock, kSlowHandlerWait, [this] { return released_; });
+        // The received headers of a test's own, "X-Test-" and "Content-Type", one "name=value" line each.
+        server.Get("/headers", [](const httplib::Request& req, httplib::Response& res) {
+            std::string lines;
+            for (const auto& [name, value] : req.headers) {
+                if (name.rfind("X-Test-", 0) == 0 || name == "Content-Type") lines += name + "=" + value + "\n";
+            }
+            res.set_content(lines, "text/plain");
+        });
+        server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            loopback_.waitForRelease(std::chrono::duration_cast<std::chrono::milliseconds>(kSlowHandlerWait));
             ++slowFinished_;
             res.set_content("late", "text/plain");
         });
     }
 
-    httplib::Server server_;
-    int port_ = -1;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable releasedChanged_;
-    bool released_ = false;
     std::atomic<int> slowFinished_{0};
+    // Last, so it stops before the members its handlers use go.
+    testing_support::LoopbackHttpServer loopback_;
 };
 
 int loopbackSocket(int& port) {
@@ -406,6 +392,18 @@ TEST_F(HttpClientTest, BasicAuthenticationIsSentOnlyWhenAUserIsGiven) {
     const Outcome anonymous = fetch(get(server_.url("/auth")));
     EXPECT_EQ(anonymous.response.status, 401);
     EXPECT_EQ(anonymous.response.body, "");
+}
+
+TEST_F(HttpClientTest, HeaderLinesArriveAndOneWithALineBreakIsLeftOut) {
+    HttpRequest request = get(server_.url("/headers"));
+    request.headers = {"Content-Type: application/json; charset=utf-8", "X-Test-Kept: 1",
+                       "X-Test-Split: a\r\nX-Test-Injected: yes", "X-Test-Newline: b\nc"};
+    const Outcome outcome = fetch(request);
+    ASSERT_TRUE(outcome.response.succeeded) << outcome.response.error;
+    EXPECT_EQ(outcome.response.body, "Content-Type=application/json; charset=utf-8\nX-Test-Kept=1\n");
+    const auto lines = problemLines();
+    ASSERT_EQ(lines.size(), 2u) << allLogText();
+    EXPECT_NE(lines[0].find("a header line holds a line break; left out"), std::string::npos) << lines[0];
 }
 
 TEST_F(HttpClientTest, FailureLogLineNamesTheRequestButNoSecret) {

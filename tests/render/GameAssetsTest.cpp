@@ -36,6 +36,42 @@ TEST_F(GameAssetsTest, GameFontDrawsJapaneseText) {
     EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 
+// The game's labels are 50-point glyphs scaled to their point size; a width given to one is the
+// width of its lines on the screen: at most that, and for a text that wraps, most of it.
+TEST_F(GameAssetsTest, ScaledGameFontTextFillsTheWidthItIsGiven) {
+    const char* tutorial = "最初の仲間を呼びましょう！矢印の先のボタンを押して「農民」を解放してください。";
+    const char* message = "扉を15回タップすると解放できます。タップするたびに1,200人の仲間が現れます。";
+    struct Case {
+        const char* text;
+        int pointSize;
+        float width;
+    };
+    const Case cases[] = {
+        {tutorial, 25, 455},  // a tutorial dialog
+        {message, 28, 480},   // a message dialog
+        {message, 30, 530},   // a yes/no dialog
+        {tutorial, 25, 200},  // a name plate
+        {tutorial, 23, 300},  // a heading
+        {message, 22, 540},   // a row of the class panel
+        {tutorial, 15, 160},  // a speech balloon
+        {"扉", 25, 455},      // shorter than the width: one line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointSize << " points at " << c.width << ": " << c.text);
+        auto label = Label::createWithBMFont("fonts/a-oft_maru_fork_pro.fnt", c.text, TextHAlignment::CENTER);
+        ASSERT_TRUE(label->hasFont());
+        label->setScale(static_cast<float>(c.pointSize) / 50.0f);
+        label->setMaxLineWidth(c.width);
+        const float widest = widestShownLine(*label);
+        EXPECT_LE(widest, c.width);
+        if (label->getLineCount() > 1) {
+            EXPECT_GT(widest, 0.75f * c.width);
+        }
+        EXPECT_FLOAT_EQ(label->getContentSize().width * label->getScale(), c.width);
+    }
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
 TEST_F(GameAssetsTest, EverySheetLoadsAndItsFramesDraw) {
     if (!fs::is_directory(generated / "ui")) GTEST_SKIP() << "sheets not generated yet";
     size_t sheets = 0;

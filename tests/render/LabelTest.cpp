@@ -106,6 +106,66 @@ TEST_F(LabelTest, WrapsAtTheMaximumLineWidth) {
     EXPECT_FLOAT_EQ(ttf->getContentSize().width, 100);
 }
 
+TEST_F(LabelTest, AGivenWidthIsTheWidthWhereTheLabelIsShownWhateverItsScale) {
+    struct Case {
+        float scale;
+        size_t lines;  // of ten 24-point characters wrapped at 100 shown
+    };
+    const Case cases[] = {
+        {1.0f, 3},    // 24 each: four a line
+        {0.5f, 2},    // 12 each: eight a line
+        {0.25f, 1},   // 6 each: all ten in 60
+        {2.0f, 5},    // 48 each: two a line
+        {-0.5f, 2},   // mirrored
+    };
+    const std::string text = "あいうえおかきくけこ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale);
+        auto bitmap = Label::createWithBMFont("tiny.fnt", text);
+        auto trueType = Label::createWithTTF(text, ipaGothic(), 24);
+        for (const LabelPtr& label : {bitmap, trueType}) {
+            label->setScale(c.scale);
+            label->setMaxLineWidth(100);
+            EXPECT_FLOAT_EQ(label->getMaxLineWidth(), 100);
+            EXPECT_EQ(label->getLineCount(), c.lines);
+            EXPECT_FLOAT_EQ(label->getContentSize().width * std::fabs(c.scale), 100) << "the box as shown";
+            EXPECT_LE(widestShownLine(*label), 100.01f);
+        }
+        EXPECT_GT(widestShownLine(*bitmap), c.lines > 1 ? 75.0f : 0.0f);
+        auto boxed = Label::createWithBMFont("tiny.fnt", text);
+        boxed->setScale(c.scale);
+        boxed->setDimensions(100, 60);
+        EXPECT_EQ(boxed->getDimensions(), Size(100, 60));
+        EXPECT_EQ(boxed->getContentSize(), Size(100 / std::fabs(c.scale), 60 / std::fabs(c.scale)));
+    }
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(LabelTest, AScaleChangedAfterTheWidthScalesTheTextWithoutWrappingItAgain) {
+    auto label = Label::createWithBMFont("tiny.fnt", "あいうえおかきくけこ");
+    label->setScale(0.5f);
+    label->setWidth(100);
+    ASSERT_EQ(label->getLineCount(), 2u);
+    label->setScale(0.6f);  // a pulse on the way
+    label->setString("さしすせそたちつてと");
+    EXPECT_EQ(label->getLineCount(), 2u);
+    EXPECT_EQ(label->getContentSize(), Size(200, 2 * kLineHeight));
+    label->setScale(1.0f);
+    label->setWidth(100);  // given again: taken at the scale of now
+    EXPECT_EQ(label->getLineCount(), 3u);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(LabelTest, AWidthGivenAtScaleZeroIsTakenInTheLabelsOwnPointsAndLogged) {
+    auto label = Label::createWithBMFont("tiny.fnt", "あいうえおかきくけこ");
+    label->setScale(0);
+    label->setMaxLineWidth(100);
+    EXPECT_EQ(label->getLineCount(), 3u);
+    EXPECT_EQ(logCount("scale 0"), 1u);
+    label->setScale(1);
+    EXPECT_EQ(label->getContentSize().width, 100);
+}
+
 TEST_F(LabelTest, MissingGlyphsAreSkippedAndLoggedOnce) {
     auto with = Label::createWithBMFont("tiny.fnt", "A漢B漢");
     auto without = Label::createWithBMFont("tiny.fnt", "AB");

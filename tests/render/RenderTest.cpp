@@ -1,8 +1,11 @@
 #include "RenderTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "platform/animation.h"
 #include "platform/director.h"
@@ -69,6 +72,23 @@ void drawAlone(Node& node, Renderer& renderer) {
     state.color = node.getColor();
     state.opacity = node.getOpacity() / 255.0f;
     node.visit(renderer, state);
+}
+
+float widestShownLine(Label& label) {
+    RecordingRenderer recorder;
+    drawAlone(label, recorder);
+    std::vector<std::pair<float, float>> extents;  // per line: min x, max x
+    for (const auto& d : recorder.draws) {
+        // A glyph's middle lies within its line even where its cell reaches into the next.
+        const float fromTop = label.getContentSize().height - (d.quad.minY() + d.quad.maxY()) / 2;
+        const auto line = static_cast<size_t>(std::max(0.0f, std::floor(fromTop / label.getLineHeight())));
+        if (extents.size() <= line) extents.resize(line + 1, {1e9f, -1e9f});
+        extents[line].first = std::min(extents[line].first, d.bounds.minX());
+        extents[line].second = std::max(extents[line].second, d.bounds.maxX());
+    }
+    float widest = 0;
+    for (const auto& [from, to] : extents) widest = std::max(widest, to - from);
+    return widest;
 }
 
 ::testing::AssertionResult matchesGolden(const RenderTexture& picture, const std::string& name) {

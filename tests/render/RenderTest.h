@@ -11,6 +11,7 @@
 #include "platform/renderer.h"
 
 namespace engine {
+class Label;
 class Node;
 class RenderTexture;
 }
@@ -56,6 +57,10 @@ engine::Color4B pixelAt(const engine::RenderTexture& picture, float x, float y);
 
 // Draws a node as the only thing on screen (its parent's space is the design space).
 void drawAlone(engine::Node& node, engine::Renderer& renderer);
+
+// Widest line of a label as drawn where it is shown, in its parent's points: from the first glyph
+// cell to the last of a bitmap-font line, the whole picture of a TrueType text.
+float widestShownLine(engine::Label& label);
 
 // Compares a picture with tests/data/golden/<name>.png: mean absolute difference per channel
 // below 2 and no channel off by 40 or more. UPDATE_GOLDEN=1 rewrites the golden instead. On a

@@ -47,7 +47,7 @@ TEST(TextLayoutTest, WrapsJapaneseAnywhereAndOtherTextAtSpaces) {
         {"hello big world", 90, {"hello big", "world"}},
         {"hello big world", 50, {"hello", "big", "world"}},
         {"abcdefghij", 40, {"abcd", "efgh", "ij"}},             // a word wider than the line
-        {"あいう。えお", 30, {"あいう。", "えお"}},              // closing punctuation stays behind
+        {"あいう。えお", 30, {"あい", "う。え", "お"}},          // a stop takes the character before it down
         {"あいうえ\nか", 20, {"あい", "うえ", "か"}},
         {"日本 語", 20, {"日本", "語"}},                          // no line starts with a space
         {"テスト", 1, {"テ", "ス", "ト"}},                        // narrower than one character
@@ -55,6 +55,55 @@ TEST(TextLayoutTest, WrapsJapaneseAnywhereAndOtherTextAtSpaces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(split(c.text, c.width), c.lines);
+    }
+}
+
+TEST(TextLayoutTest, NoLineStartsWithAClosingMarkAndNoneGrowsPastTheWidth) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"最初の仲間を呼びましょう！", 100, {"最初の仲間を呼びま", "しょう！"}},  // a small kana goes down with the one before
+        {"最初の仲間を呼びましょう！", 120, {"最初の仲間を呼びましょ", "う！"}},
+        {"解放してください。」", 90, {"解放してくださ", "い。」"}},               // two marks in a row
+        {"「農民」を解放", 20, {"「農", "民」", "を解", "放"}},
+        {"スーパー", 30, {"スー", "パー"}},                                          // the long vowel mark
+        {"あ、い、う", 20, {"あ、", "い、", "う"}},                                  // the mark fits: no move
+        {"hello world。", 110, {"hello", "world。"}},                                 // a word goes down whole
+        {"ええ！？", 10, {"え", "え", "！", "？"}},                                    // one character wide: nothing to move
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " at " << c.width);
+        EXPECT_EQ(split(c.text, c.width), c.lines);
+    }
+}
+
+// At every width of four characters or more (room for a character and the marks after it), every
+// line fits, nothing is lost and no line starts with a closing mark.
+TEST(TextLayoutTest, EveryWidthKeepsTheRulesOnTheGamesTexts) {
+    const std::string texts[] = {
+        "最初の仲間を呼びましょう！矢印の先のボタンを押して「農民」を解放してください。",
+        "いい調子です！仲間は時間がたつと自動でも増えていきます。",
+        "チュートリアル完了です！お祝いに1,000人の仲間が集まりました。",
+    };
+    for (const std::string& text : texts) {
+        for (float width = 40; width <= 300; width += 10) {
+            SCOPED_TRACE(testing::Message() << text << " at " << width);
+            const auto lines = split(text, width);
+            std::string rejoined;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const std::u32string line = TextLayout::decodeUtf8(lines[i]);
+                EXPECT_LE(10.0f * static_cast<float>(line.size()), width) << lines[i];
+                ASSERT_FALSE(line.empty());
+                if (i > 0) {
+                    EXPECT_FALSE(TextLayout::isClosingPunctuation(line.front())) << lines[i];
+                }
+                rejoined += lines[i];
+            }
+            EXPECT_EQ(rejoined, text);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #include "platform/store.h"
 
-#include "store/LogCapture.h"
 #include "store/TempFolder.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,8 +1,8 @@
 #include "platform/store.h"
 #include "platform/system.h"
 
-#include "store/LogCapture.h"
 #include "store/TempFolder.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

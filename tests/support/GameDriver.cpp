@@ -7,11 +7,11 @@
 #include "platform/director.h"
 #include "platform/label.h"
 #include "platform/render_texture.h"
-#include "platform/scripted_input.h"
-#include "platform/widgets.h"
 #include "platform/runtime.h"
+#include "platform/scripted_input.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "platform/widgets.h"
 #include "support/GameHooks.h"
 
 namespace testing_support {
@@ -33,6 +33,8 @@ GameDriver::GameDriver() : GameDriver(Options{}) {}
 GameDriver::GameDriver(Options options) : options_(std::move(options)), dataFolder_(makeTemporaryFolder()) {
     if (!options_.makeApplication) options_.makeApplication = defaultApplicationFactory();
     if (!options_.resetGameState) options_.resetGameState = defaultGameStateReset();
+    // Screens made directly by a test open other screens through the same table as the game's.
+    registerGameScreens();
     if (options_.bootNow) boot();
 }
 
@@ -54,7 +56,12 @@ void GameDriver::boot() {
     config.randomSeed = options_.randomSeed;
     config.audioOutput = false;
     config.decodeOnWorkers = options_.decodeOnWorkers;
-    engine::Runtime::start(config);
+    lastStart_ = engine::Runtime::start(config);
+    if (lastStart_ != engine::RuntimeStart::Started) {
+        // The process would end here, having written nothing.
+        engine::Runtime::shutdown();
+        return;
+    }
     inBackground_ = false;
     if (options_.frameSize) {
         engine::Director::getInstance()->installView(std::make_unique<engine::View>("Test Device", *options_.frameSize));

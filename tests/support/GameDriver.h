@@ -15,6 +15,7 @@
 #include "platform/call_journal.h"
 #include "platform/geometry.h"
 #include "platform/java_bridge.h"
+#include "platform/runtime.h"
 
 namespace engine {
 class KeyValueStore;
@@ -49,8 +50,11 @@ public:
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;
 
-    // Starts the process: services, the application object, its launch, one frame.
+    // Starts the process: services, the application object, its launch, one frame. When the
+    // services refuse to start (the folder or the store is held by another process), the process
+    // ends at once: nothing runs and running() is false.
     void boot();
+    engine::RuntimeStart lastStart() const { return lastStart_; }
     // Runs whole 1/60 s frames covering `seconds`; in the background time passes without frames.
     void advance(double seconds);
     void frames(int count);
@@ -95,6 +99,7 @@ private:
     std::filesystem::path dataFolder_;
     std::unique_ptr<engine::Application> app_;
     bool inBackground_ = false;
+    engine::RuntimeStart lastStart_ = engine::RuntimeStart::Started;
 };
 
 }  // namespace testing_support

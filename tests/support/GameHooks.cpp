@@ -12,4 +12,6 @@ std::function<void()> defaultGameStateReset() {
     return [] { resetGameProcessState(); };
 }
 
+void registerGameScreens() { registerScreens(); }
+
 }  // namespace testing_support

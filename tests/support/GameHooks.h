@@ -9,5 +9,7 @@ namespace testing_support {
 
 std::function<engine::Application*()> defaultApplicationFactory();
 std::function<void()> defaultGameStateReset();
+// Fills the screen base's table of screens, for tests that build screens without the start hook.
+void registerGameScreens();
 
 }  // namespace testing_support

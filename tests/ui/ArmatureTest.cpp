@@ -168,10 +168,13 @@ TEST_F(ArmatureTest, ArmatureFilesAreReadOnceAndBadOnesAreReported) {
     EXPECT_FALSE(manager->addArmatureFileInfo("animation/Nope.ExportJson"));
     EXPECT_FALSE(manager->addArmatureFileText("{\"a\": ", "cut.ExportJson"));
     EXPECT_FALSE(manager->addArmatureFileText("[1, 2]", "array.ExportJson"));
-    ASSERT_THAT(logLines, SizeIs(3));
+    EXPECT_FALSE(manager->addArmatureFileText("{\"armature_data\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+                                                 "deep.ExportJson"));
+    ASSERT_THAT(logLines, SizeIs(4));
     EXPECT_THAT(logLines[0], HasSubstr("Nope.ExportJson"));
     EXPECT_THAT(logLines[1], HasSubstr("cut.ExportJson"));
     EXPECT_THAT(logLines[2], HasSubstr("array.ExportJson"));
+    EXPECT_THAT(logLines[3], AllOf(HasSubstr("deep.ExportJson"), HasSubstr("nests deeper than 512 levels")));
 
     logLines.clear();
     EXPECT_TRUE(manager->addArmatureFileInfo("animation/Faulty.ExportJson"));

@@ -162,6 +162,8 @@ TEST_F(LayoutLoaderTest, FilesThatCannotBeUsedGiveNullAndOneLineNamingThem) {
     const std::vector<std::pair<std::string, std::string>> texts = {
         {"", "not JSON"}, {"null", "not an object"}, {"\"Layout\"", "not an object"},
         {"{}", "no \"kind\""}, {"{\"kind\": 3}", "no \"kind\""}, {"{\"kind\": \"Layout\"} trailing", "not JSON"},
+        {"{\"kind\": \"Layout\", \"name\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "nests deeper than 512 levels"},
     };
     for (const auto& [text, fault] : texts) {
         SCOPED_TRACE(text);

@@ -1,0 +1,160 @@
+// The pieces the classes screen's two purchase dialogs share: loading the layout over the screen,
+// the picture, the name and texts, the heart price, the locked pay button, the close button and
+// the bookkeeping of a heart confirmation.
+
+#include "collection/ClassScene.h"
+
+#include <string>
+
+#include "platform/label.h"
+#include "platform/layout_loader.h"
+#include "platform/log.h"
+#include "platform/sprite.h"
+#include "platform/widgets.h"
+#include "services/PointManager.h"
+#include "services/Sounds.h"
+
+namespace {
+
+constexpr const char* kDialogLayout = "Dialog.json";
+constexpr int kDialogZ = 15;
+constexpr int kTextSize = 25;
+constexpr int kHeartPriceSize = 35;
+constexpr int kPieceZ = 2;
+constexpr float kPictureRaise = 20.0f;
+constexpr float kHeartPriceInset = 10.0f;
+// The name on the title plate and the heart price share the number with other texts, on other parents.
+constexpr int kTagName = Common::kTagConfirm;
+constexpr int kTagHeartPrice = Common::kTagConfirm;
+
+void showLock(engine::Button& button) {
+    if (auto* lock = engine::findWidgetByName(&button, "imgLock")) lock->setVisible(true);
+}
+
+}  // namespace
+
+void ClassScene::removeOpenDialog() {
+    if (getChildByTag(kTagDialog) == nullptr) return;
+    removeDialogsOfScreen();
+    // A purchase the removed dialog left under way must not be answered by the next one.
+    heartDialog_.reset();
+}
+
+bool ClassScene::loadPurchaseDialog(const char* what) {
+    removeOpenDialog();
+    engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
+    engine::ImageView* panel = root ? engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog") : nullptr;
+    engine::ImageView* plate = panel != nullptr ? engine::findWidgetByName<engine::ImageView>(panel, "imgLabel") : nullptr;
+    if (plate == nullptr) {
+        engine::logError("%s: %s cannot be loaded or lacks imgDialog > imgLabel; no dialog shown", what, kDialogLayout);
+        return false;
+    }
+    dialogRoot = root;
+    positionFillDefference(root.get());
+    imgDialog = panel;
+    imgLabel = plate;
+    btnAction = nullptr;
+    btnHeart = nullptr;
+    return true;
+}
+
+void ClassScene::addDialogPicture(const std::string& frame, engine::SpriteFrameCache* cache, bool owned) {
+    if (cache == nullptr) cache = engine::SpriteFrameCache::getInstance();
+    auto picture = engine::Sprite::createWithSpriteFrame(cache->getSpriteFrameByName(frame));
+    if (!picture) return;  // the cache has logged the missing picture
+    const engine::Size panel = imgDialog->getContentSize();
+    picture->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    picture->setPosition(panel.width / 2, panel.height / 2 + kPictureRaise);
+    if (!owned) picture->setColor(engine::Color3B::black());  // a silhouette until bought
+    imgDialog->addChild(picture, kPieceZ, kTagDialogPicture);
+}
+
+void ClassScene::addDialogName(const std::string& name) {
+    auto label = createWithFont(name, kFont, kTextSize);
+    if (!label) return;
+    const engine::Size plate = imgLabel->getContentSize();
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setPosition(plate.width / 2, plate.height / 2);
+    label->setAlignment(engine::TextHAlignment::CENTER);
+    label->setColor(engine::Color3B::black());
+    label->setWidth(plate.width);
+    imgLabel->removeChildByTag(kTagName);
+    imgLabel->addChild(label, kPieceZ, kTagName);
+}
+
+void ClassScene::addPanelText(const std::string& text, int tag, float drop, bool hangsFromTop) {
+    if (text.empty()) return;
+    auto label = createWithFont(text, kFont, kTextSize);
+    if (!label) return;
+    const engine::Size panel = imgDialog->getContentSize();
+    label->setAnchorPoint(engine::Vec2(0.5f, hangsFromTop ? 1.0f : 0.5f));
+    label->setPosition(panel.width / 2, panel.height / 2 - drop);
+    label->setAlignment(engine::TextHAlignment::CENTER);
+    label->setColor(engine::Color3B::black());
+    label->setWidth(panel.width);
+    if (hangsFromTop) label->setLineHeight(static_cast<float>(getLineHeight(static_cast<float>(kTextSize))));
+    imgDialog->addChild(label, kPieceZ, tag);
+}
+
+void ClassScene::showHeartPrice(int price) {
+    if (btnHeart == nullptr) {
+        engine::logError("purchase dialog: %s has no btnHeart; the heart price is not offered", kDialogLayout);
+        return;
+    }
+    if (auto label = createWithFont(std::to_string(price), kFont, kHeartPriceSize)) {
+        const engine::Size size = btnHeart->getContentSize();
+        label->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
+        label->setPosition(size.width / 2 + kHeartPriceInset, size.height / 2);
+        label->setAlignment(engine::TextHAlignment::LEFT);
+        label->setColor(engine::Color3B::black());
+        label->setWidth(size.width);
+        btnHeart->removeChildByTag(kTagHeartPrice);
+        btnHeart->addChild(label, kPieceZ, kTagHeartPrice);
+    }
+    // A price below 0 would add hearts: it is never offered.
+    if (price < 0) engine::logWarning("purchase dialog: a heart price of %d is not a price; the heart button is locked", price);
+    if (price < 0 || common::PointManager::getPoint() < price) {
+        showLock(*btnHeart);
+        btnHeart->setEnabled(false);
+    }
+    btnHeart->setVisible(true);
+}
+
+void ClassScene::showLockedPayButton() {
+    btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnPowerUp");
+    if (btnAction == nullptr) {
+        engine::logError("purchase dialog: %s has no btnPowerUp", kDialogLayout);
+        return;
+    }
+    showLock(*btnAction);
+    btnAction->setEnabled(false);
+    btnAction->setVisible(true);
+    btnAction->setPositionX(imgDialog->getContentSize().width / 2);
+}
+
+void ClassScene::attachDialogClose() {
+    btnClose = engine::findWidgetByName<engine::Button>(imgDialog, "btnClose");
+    engine::Button* close = btnClose;
+    onTouchEnded(close, [this, close] { dialogCloseBtnEvent(close); });
+}
+
+void ClassScene::dialogCloseBtnEvent(engine::Button* close) {
+    Sounds::playSE(kSoundClose);
+    close->setEnabled(false);
+    isDialogBusy = false;
+    heartDialog_.reset();
+    hideDialog();
+}
+
+void ClassScene::awaitHeartConfirmation() { heartDialog_ = dialogRoot; }
+
+bool ClassScene::takeHeartConfirmation(const char* action) {
+    const engine::WidgetPtr asked = heartDialog_.lock();
+    heartDialog_.reset();
+    if (!asked || asked != dialogRoot || asked->getParent() != this || imgDialog == nullptr) {
+        engine::logWarning("%s: no dialog of this screen waits for it; nothing is paid", action);
+        isDialogBusy = false;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,223 @@
+// The class level dialog: a level's picture, name and texts and, for the next level a class may
+// reach, a pay button (count) and a heart button (hearts, after a yes/no confirmation). A release
+// stores the level, raises the rate, plays the release effect, updates the screen's icons, plays
+// the class's last story after level 4, calls the boss once every level of every class is owned,
+// and moves the tutorial on after its first level-up.
+
+#include "collection/ClassScene.h"
+
+#include <cstdio>
+#include <string>
+
+#include "ads/GoogleAnalytics.h"
+#include "platform/label.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/widgets.h"
+#include "services/Economy.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
+#include "services/TextFormat.h"
+
+namespace {
+
+using common::SafeNumber;
+using common::StoreKeys;
+using common::TextFormat;
+
+constexpr float kPriceTextDrop = 75.0f;
+constexpr float kEffectTextDrop = 115.0f;
+constexpr float kLockedTextDrop = 65.0f;
+// The effect and locked texts share their tag with the name on the title plate, on another parent.
+constexpr int kTagEffectText = Common::kTagConfirm;
+constexpr int kTagLockedText = Common::kTagConfirm;
+constexpr int kTextSize = 25;
+constexpr int kLastClassDialogSheet = 5;
+constexpr int kAllLevels = ClassScene::kClassCount * ClassScene::kLevelCount;
+constexpr int kShopTab = 3;
+constexpr int kHomeTab = 1;
+constexpr int kLastStoryLevel = 4;
+constexpr int kTutorialClass = 1;
+constexpr int kTutorialLevel = 2;
+constexpr int kTutorialHomeStep = 6;
+const engine::Vec2 kHomeTabArrowAt{65.0f, 170.0f};
+
+std::string named(const char* format, int a, int b = 0) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, a, b);
+    return name;
+}
+
+const engine::Value& valueOf(const engine::ValueMap& entry, const char* key) {
+    static const engine::Value none;
+    const auto found = entry.find(key);
+    return found == entry.end() ? none : found->second;
+}
+std::string textOf(const engine::ValueMap& entry, const char* key) { return valueOf(entry, key).asString(); }
+
+enum class View { Owned, Release, Locked };
+
+}  // namespace
+
+void ClassScene::createClassListDialog(int classNumber, int level) {
+    if (!loadPurchaseDialog("class level dialog")) return;
+    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1);
+    classLevelData = section("classes").at(std::to_string(classNumber)).at(std::to_string(level)).asValueMap();
+    setLabelClassListDialog(classNumber, level);
+    engine::SpriteFrameCache* sheet = classNumber <= kLastClassDialogSheet ? classDialog01Cache : classDialog02Cache;
+    addDialogPicture(named("%02d_lv%02d_on.png", classNumber, level), sheet, level <= ownedLevel);
+    attachDialogClose();
+    addChild(dialogRoot, 15, kTagDialog);
+    showDialog();
+}
+
+void ClassScene::setLabelClassListDialog(int classNumber, int level) {
+    const int units = userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0);
+    const int unlock = valueOf(classLevelData, "unlock").asInt();  // an absent unlock counts as 0
+    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1);
+    const View view = level <= ownedLevel                             ? View::Owned
+                      : level == ownedLevel + 1 && units >= unlock ? View::Release
+                                                                     : View::Locked;
+
+    btnHeart = engine::findWidgetByName<engine::Button>(imgDialog, "btnHeart");
+    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    const engine::Value& classEntry = section("classes").at(std::to_string(classNumber));
+    const std::string className = classEntry.at("1").at("name").asString();
+    const std::string unit = setting("common", "unit").asString();
+    std::string priceText;
+    std::string effectText;
+    std::string lockedText;
+    const auto composePriceAndEffect = [&] {
+        const long long price = SafeNumber::parseInt64(textOf(classLevelData, "release"));
+        priceText = TextFormat::format(setting("classes", "dialog_text1").asString(), {numberFormat(price, unit)});
+        effectText = TextFormat::format(
+            setting("classes", "dialog_text3").asString(),
+            {className, section("classes").at("mag").at(std::to_string(level)).asInt(), setting("common", "unit_power").asString()});
+    };
+
+    std::string name = setting("classes", "unknow").asString();
+    switch (view) {
+        case View::Owned:
+            name = textOf(classLevelData, "name");
+            if (level == 1) {
+                effectText = TextFormat::format(textOf(classLevelData, "dialog_text"), {0});
+            } else {
+                composePriceAndEffect();
+            }
+            break;
+        case View::Release: {
+            composePriceAndEffect();
+            btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnPowerUp");
+            if (btnAction != nullptr) {
+                onTouchEnded(btnAction, [this, classNumber, level] { classLevelReleaseBtnEvent(classNumber, level); });
+                btnAction->setVisible(true);
+            }
+            const int price = valueOf(classLevelData, "price").asInt();
+            showHeartPrice(price);
+            onTouchEnded(btnHeart, [this, price, classNumber, level] { classLevelHeartBtnEvent(price, classNumber, level); });
+            break;
+        }
+        case View::Locked: {
+            const long long needed = SafeNumber::parseInt64(textOf(classLevelData, "unlock"));
+            lockedText = TextFormat::format(setting("classes", "dialog_text4").asString(),
+                                            {className, numberFormat(needed, setting("common", "class_unit").asString())});
+            showLockedPayButton();
+            break;
+        }
+    }
+    addDialogName(name);
+    addPanelText(priceText, kTagPriceText, kPriceTextDrop, false);
+    addPanelText(effectText, kTagEffectText, kEffectTextDrop, false);
+    addPanelText(lockedText, kTagLockedText, kLockedTextDrop, true);
+}
+
+// ------------------------------------------------------------------ paying
+
+void ClassScene::classLevelReleaseBtnEvent(int classNumber, int level) {
+    if (isDialogBusy) return;
+    Sounds::playSE(kSoundOpen);
+    isDialogBusy = true;
+    const long long price = SafeNumber::parseInt64(textOf(classLevelData, "release"));
+    // Paid unflushed: the level's store write flushes both at once.
+    if (!common::Economy(*userDefault, settings).payWithoutFlush(price)) {
+        canNotReleased();
+        return;
+    }
+    if (btnAction != nullptr) btnAction->setVisible(false);
+    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    storeLevel(classNumber, level);
+    showLevelReleased(classNumber, level);
+}
+
+void ClassScene::classLevelHeartBtnEvent(int price, int classNumber, int level) {
+    if (isDialogBusy) return;
+    Sounds::playSE(kSoundOpen);
+    pendingClass = classNumber;
+    pendingLevel = level;
+    pendingPrice = price;
+    awaitHeartConfirmation();
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "classEvolution");
+}
+
+void ClassScene::classHeartEvolution() {
+    if (!takeHeartConfirmation("classEvolution")) return;
+    if (!heartsStillCover("a class level")) return;
+    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(pendingClass), 1);
+    if (pendingLevel != ownedLevel + 1) {
+        refusePurchase("a class level", pendingLevel <= ownedLevel ? "the level is owned already" : "it is not the next level");
+        return;
+    }
+    isDialogBusy = true;
+    if (btnAction != nullptr) btnAction->setVisible(false);
+    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    const int classNumber = pendingClass;
+    const int level = pendingLevel;
+    // The level is stored first: a kill before the hearts are taken leaves it unpaid, never paid for nothing.
+    storeLevel(classNumber, level);
+    payPendingHearts();
+    showLevelReleased(classNumber, level);
+}
+
+// ------------------------------------------------------------------ the release
+
+void ClassScene::storeLevel(int classNumber, int level) {
+    userDefault->setIntegerForKey(StoreKeys::classLevel(classNumber), level);
+    // The boss is written with the last level so that no kill can leave every level owned without it.
+    if (level == kLastStoryLevel && getReleaseCount() == kAllLevels) userDefault->setBoolForKey("boss_battle", true);
+    updateFecundity();  // flushes the level, the payment and the rate together
+}
+
+void ClassScene::showLevelReleased(int classNumber, int level) {
+    if (level == 2) addBatch(kShopTab);  // the class's item can now be bought in the shop
+    auto newName = createWithFont(textOf(classLevelData, "name"), kFont, kTextSize);
+    classEvolution(newName);
+    updateClassIcon(classNumber, level);
+    if (level == kLastStoryLevel) {
+        if (getReleaseCount() == kAllLevels) lastCharaRelease();
+        scenarioStart(classNumber, kLastStoryLevel);
+    }
+    if (!userDefault->getBoolForKey("tutorial_end") && classNumber == kTutorialClass && level == kTutorialLevel) {
+        moveTutorialOnToHome();
+    }
+    ext::GoogleAnalytics::trackEvent("RESULT", named("Class%01d", classNumber).c_str(), named("Lv%01d", level).c_str(), 0);
+}
+
+void ClassScene::moveTutorialOnToHome() {
+    if (engine::Button* levelTwo = levelButton(kTutorialClass, kTutorialLevel)) levelTwo->removeChildByTag(kTagTutorialArrow);
+    if (footerRoot != nullptr) {
+        engine::NodePtr arrow = getArrowAnimation(180.0f);
+        arrow->setPosition(kHomeTabArrowAt);
+        footerRoot->removeChildByTag(kTagTutorialArrow);
+        footerRoot->addChild(arrow, kTagTutorialArrow, kTagTutorialArrow);
+    }
+    if (btnHome != nullptr) btnHome->setEnabled(true);
+    userDefault->setIntegerForKey("tutorial_progress", kTutorialHomeStep);
+    userDefault->flush();
+}
+
+void ClassScene::lastCharaRelease() {
+    addBatch(kHomeTab);
+    userDefault->setBoolForKey("boss_battle", true);
+    userDefault->flush();
+}

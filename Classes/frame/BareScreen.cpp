@@ -1,8 +1,0 @@
-#include "frame/BareScreen.h"
-
-engine::ScenePtr BareScreen::createScene() { return Common::createSceneWith<BareScreen>("BareScreen"); }
-
-bool BareScreen::setupScreen() {
-    createTabBar(page_);
-    return true;
-}

@@ -1,0 +1,129 @@
+#include "services/PointManager.h"
+
+#include "platform/log.h"
+#include "platform/notification_center.h"
+#include "platform/sdk_appc.h"
+#include "platform/store.h"
+#include "services/SafeNumber.h"
+#include "services/StoreKeys.h"
+
+namespace common {
+namespace {
+
+engine::KeyValueStore* store() { return engine::KeyValueStore::getInstance(); }
+
+void post(const char* name) { engine::NotificationCenter::getInstance()->postNotification(name); }
+
+int addSaturating(int a, int b) { return SafeNumber::toInt(static_cast<double>(a) + static_cast<double>(b)); }
+
+}  // namespace
+
+std::string PointManager::chargeItemName(int kind) { return StoreKeys::indexed("upitem%02d", kind); }
+
+std::string PointManager::chargeStoreKey(int kind) { return StoreKeys::indexed("charges%02d_count", kind); }
+
+bool PointManager::isAppCReady() { return store()->getBoolForKey(kAppCReadyKey, false); }
+
+bool PointManager::serviceHoldsCounts() {
+    if (!isAppCReady()) return false;
+    if (!engine::AppCCloudPlugin::Purchase::hasItemCounts()) restoreServiceCounts();
+    return true;
+}
+
+void PointManager::restoreServiceCounts() {
+    engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, store()->getIntegerForKey(kPointKey, 0));
+    for (int kind = 1; kind <= kChargeKinds; ++kind) {
+        engine::AppCCloudPlugin::Purchase::setItemCount(chargeItemName(kind).c_str(),
+                                                        store()->getIntegerForKey(chargeStoreKey(kind), 0));
+    }
+}
+
+int PointManager::getPoint() {
+    if (serviceHoldsCounts()) return engine::AppCCloudPlugin::Purchase::getItemCount(kPointItem);
+    return store()->getIntegerForKey(kPointKey, 0);
+}
+
+void PointManager::setPoint(int n) {
+    if (serviceHoldsCounts()) {
+        engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, n);
+    } else {
+        // Hearts spent before the switch-over are no longer there to be carried over.
+        const int keptApart = store()->getIntegerForKey(kLocalHeartsKey, 0);
+        if (keptApart > n) store()->setIntegerForKey(kLocalHeartsKey, n > 0 ? n : 0);
+    }
+    store()->setIntegerForKey(kPointKey, n);
+    store()->flush();
+}
+
+void PointManager::creditLocalHearts(int n) {
+    if (n <= 0) return;
+    store()->setIntegerForKey(kPointKey, addSaturating(store()->getIntegerForKey(kPointKey, 0), n));
+    store()->setIntegerForKey(kLocalHeartsKey, addSaturating(store()->getIntegerForKey(kLocalHeartsKey, 0), n));
+    store()->flush();
+}
+
+int PointManager::getItemCount(int kind) {
+    if (serviceHoldsCounts()) return engine::AppCCloudPlugin::Purchase::getItemCount(chargeItemName(kind).c_str());
+    return store()->getIntegerForKey(chargeStoreKey(kind), 0);
+}
+
+void PointManager::setItemCount(int kind, int n) {
+    if (serviceHoldsCounts()) engine::AppCCloudPlugin::Purchase::setItemCount(chargeItemName(kind).c_str(), n);
+    store()->setIntegerForKey(chargeStoreKey(kind), n);
+    store()->flush();
+}
+
+void PointManager::mirrorServicePoint() {
+    store()->setIntegerForKey(kPointKey, engine::AppCCloudPlugin::Purchase::getItemCount(kPointItem));
+    store()->flush();
+}
+
+void PointManager::mirrorServiceCharges() {
+    for (int kind = 1; kind <= kChargeKinds; ++kind) {
+        store()->setIntegerForKey(chargeStoreKey(kind),
+                                  engine::AppCCloudPlugin::Purchase::getItemCount(chargeItemName(kind).c_str()));
+        store()->flush();
+    }
+}
+
+void PointManager::postPointUpdateNotification() {
+    if (serviceHoldsCounts()) {
+        mirrorServicePoint();
+        post(kPointUpdate);
+        mirrorServiceCharges();
+        post(kChargesUpdate);
+    }
+    engine::logInfo("AppC:point_update");
+}
+
+void PointManager::switchOver() {
+    const int keptApart = store()->getIntegerForKey(kLocalHeartsKey, 0);
+    if (keptApart > 0) {
+        const int held = engine::AppCCloudPlugin::Purchase::getItemCount(kPointItem);
+        engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, addSaturating(held, keptApart));
+        engine::logInfo("AppC: %d hearts earned before the service was ready join its count", keptApart);
+    }
+    // Set once, the first time the service is ready, and never cleared.
+    store()->setBoolForKey(kAppCReadyKey, true);
+    store()->setIntegerForKey(kLocalHeartsKey, 0);
+    store()->flush();
+}
+
+void PointManager::initNotification(int code, bool ready) {
+    if (code != 0) return;
+    if (!isAppCReady()) {
+        if (!ready) return;
+        switchOver();
+    }
+    if (!serviceHoldsCounts()) return;
+    mirrorServicePoint();
+    engine::logInfo("initNotification %d", store()->getIntegerForKey(kPointKey, 0));
+    mirrorServiceCharges();
+}
+
+void PointManager::purchaseBuilderBack() {
+    engine::logInfo("AppC:hoge");
+    post("hoge");
+}
+
+}  // namespace common

@@ -1,0 +1,329 @@
+// Boosts: the boost dialog with its heart purchase and its use button, the share boost, and the
+// countdown labels of the shop. At most one boost runs at a time.
+//
+// A heart purchase is paid only when its confirmation is answered while the dialog it was asked
+// from is still the open one, with the payload it left; the payload is used up by the payment,
+// so a second or late answer pays nothing. The boost is stored before the hearts are taken, so a
+// process killed in between leaves the player the boost, never the hearts gone without it.
+
+#include "shop/ShopScene.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "ads/GoogleAnalytics.h"
+#include "platform/label.h"
+#include "platform/layout_loader.h"
+#include "platform/log.h"
+#include "platform/sprite.h"
+#include "platform/store.h"
+#include "services/PointManager.h"
+#include "services/SafeNumber.h"
+#include "services/Sounds.h"
+#include "services/StoreKeys.h"
+#include "services/TextFormat.h"
+
+namespace {
+
+using common::SafeNumber;
+using common::StoreKeys;
+using common::TextFormat;
+
+constexpr const char* kDialogLayout = "Dialog.json";
+constexpr int kDialogZ = 15;
+constexpr int kLabelZ = 2;
+constexpr int kSoundOpen = 21;
+constexpr int kSoundClose = 22;
+constexpr int kPriceSize = 35;
+constexpr float kPriceIndent = 10.0f;
+constexpr int kTitleSize = 25;
+constexpr int kBodySize = 28;
+constexpr float kBodyDrop = 90.0f;
+constexpr float kPictureRaise = 115.0f;
+constexpr int kCountSize = 20;
+constexpr float kCountWidth = 150.0f;
+// After a purchase the count label stands 15 points lower than the one the panel was drawn with.
+constexpr float kCountDropAfterPurchase = 85.0f;
+constexpr int kShareCountdownSize = 20;
+constexpr int kBoostCountdownSize = 21;
+constexpr float kBoostCountdownWidth = 180.0f;
+constexpr float kBoostCountdownRaise = 45.0f;
+constexpr double kSecondsPerMinute = 60.0;
+const engine::Color3B kShareCountdownColour{255, 33, 89};
+const engine::Color3B kBoostCountdownColour{255, 156, 33};
+
+std::string countKeyOf(int boost) { return StoreKeys::indexed("boost%02d_count", boost); }
+
+void setLockShown(engine::Button* button, bool shown) {
+    if (button == nullptr) return;
+    if (engine::Node* lock = button->getChildByName("imgLock")) lock->setVisible(shown);
+}
+
+void lockButton(engine::Button* button) {
+    if (button == nullptr) return;
+    button->setEnabled(false);
+    setLockShown(button, true);
+}
+
+void unlockButton(engine::Button* button) {
+    if (button == nullptr) return;
+    button->setEnabled(true);
+    setLockShown(button, false);
+}
+
+// A price in hearts as the settings give it; -1 for one that no balance can pay (negative or
+// past the range of a balance), so it is never affordable and never paid as a negative amount.
+int heartPriceOf(const engine::Value& entry, int boost) {
+    const int64_t price = entry.at("price").asInt64();
+    if (price < 0 || price > INT_MAX) {
+        engine::logWarning("boost %d: the price %lld is not a price in hearts; it cannot be bought",
+                           boost, static_cast<long long>(price));
+        return -1;
+    }
+    return static_cast<int>(price);
+}
+
+bool affordable(int price) { return price >= 0 && price <= common::PointManager::getPoint(); }
+
+}  // namespace
+
+bool ShopScene::isBoostItem(int boost) { return boost == 1 || boost == 2; }
+
+// ------------------------------------------------------------------ the boost dialog
+
+void ShopScene::createBoostDialog(int boost) {
+    if (!isBoostItem(boost)) {
+        engine::logWarning("boost dialog: no boost item %d", boost);
+        return;
+    }
+    removeDialogsOfScreen();
+    engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
+    engine::ImageView* panel = root ? engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog") : nullptr;
+    engine::ImageView* plate = panel != nullptr ? engine::findWidgetByName<engine::ImageView>(panel, "imgLabel") : nullptr;
+    engine::Button* close = panel != nullptr ? engine::findWidgetByName<engine::Button>(panel, "btnClose") : nullptr;
+    if (plate == nullptr || close == nullptr) {
+        engine::logError("boost dialog: %s cannot be loaded or lacks imgDialog, imgLabel or btnClose", kDialogLayout);
+        return;
+    }
+    adoptDialog(root, panel);
+    imgLabel = plate;
+    btnClose = close;
+    boostDialog_ = root;
+
+    setLabelBoostDialog(boost);
+    const std::string picture = section("item").at("boost").at(std::to_string(boost)).at("path").asString();
+    if (auto sprite = engine::Sprite::createWithSpriteFrameName(picture)) {
+        const engine::Size size = imgDialog->getContentSize();
+        sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        sprite->setPosition(size.width / 2, size.height / 2 + kPictureRaise);
+        imgDialog->addChild(sprite, kLabelZ, kTagDialogPicture);
+    }
+    onTouchEnded(close, [this, close] {
+        Sounds::playSE(kSoundClose);
+        close->setEnabled(false);
+        hideDialog();
+    });
+
+    addChild(root, kDialogZ, kTagDialog);
+    showDialog();
+}
+
+void ShopScene::setLabelBoostDialog(int boost) {
+    const engine::Value& entry = section("item").at("boost").at(std::to_string(boost));
+    const std::string countKey = countKeyOf(boost);
+    btnHeart = engine::findWidgetByName<engine::Button>(imgDialog, "btnHeart");
+    btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnUse");
+
+    const int count = userDefault->getIntegerForKey(countKey, 0);
+    if (btnAction != nullptr) {
+        btnAction->setVisible(true);
+        if (count <= 0 || boostRuns()) lockButton(btnAction);
+        onTouchEnded(btnAction, [this, boost] { boostUseBtnEvent(boost); });
+    }
+
+    const int price = heartPriceOf(entry, boost);
+    if (btnHeart != nullptr) {
+        if (!affordable(price)) lockButton(btnHeart);
+        const engine::Size size = btnHeart->getContentSize();
+        const std::string priceText = price >= 0 ? std::to_string(price) : "-";
+        if (auto label = makeLabel(priceText, kPriceSize, engine::Vec2(0.0f, 0.5f),
+                                   engine::Vec2(size.width / 2 + kPriceIndent, size.height / 2), size.width)) {
+            label->setAlignment(engine::TextHAlignment::LEFT);
+            replaceChild(btnHeart, label, kTagConfirm);
+        }
+        onTouchEnded(btnHeart, [this, price, boost, countKey] { boostHeartBtnEvent(price, boost, countKey); });
+    }
+
+    const engine::Size plate = imgLabel->getContentSize();
+    replaceChild(imgLabel,
+                 makeLabel(entry.at("name").asString(), kTitleSize, engine::Vec2(0.5f, 0.5f),
+                           engine::Vec2(plate.width / 2, plate.height / 2), plate.width),
+                 kTagConfirm);
+    replaceChild(imgDialog, makeBoostBody(boost, count), kTagConfirm);
+}
+
+std::shared_ptr<engine::Label> ShopScene::makeBoostBody(int boost, int count) {
+    const engine::Value& entry = section("item").at("boost").at(std::to_string(boost));
+    // Minutes as a whole number and the factor as the single-precision value the table holds.
+    const std::string text = TextFormat::format(
+        entry.at("dialog_text").asString(),
+        {setting("common", "unit_power").asString(), entry.at("effect_time").asInt(),
+         static_cast<double>(entry.at("effect_mag").asFloat()), count});
+    const engine::Size size = imgDialog->getContentSize();
+    auto body = makeLabel(text, kBodySize, engine::Vec2(0.5f, 0.5f), engine::Vec2(size.width / 2, size.height / 2 - kBodyDrop),
+                          size.width);
+    if (body) body->setLineHeight(static_cast<float>(getLineHeight(static_cast<float>(kBodySize))));
+    return body;
+}
+
+// ------------------------------------------------------------------ heart purchase
+
+void ShopScene::boostHeartBtnEvent(int price, int boost, const std::string& countKey) {
+    Sounds::playSE(kSoundOpen);
+    if (!affordable(price)) {
+        engine::logInfo("boost %d: %d hearts do not cover the price", boost, common::PointManager::getPoint());
+        return;
+    }
+    pendingPrice = price;
+    pendingItemNo = boost;
+    pendingKey = countKey;
+    askingDialog_ = dialogRoot;
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "getBoost");
+}
+
+bool ShopScene::boostDialogStillOpen() const {
+    const auto dialog = boostDialog_.lock();
+    return dialog && dialog == dialogRoot && isDialogOpen(dialog.get());
+}
+
+bool ShopScene::askingDialogStillOpen() const {
+    const auto dialog = askingDialog_.lock();
+    return dialog && dialog == dialogRoot && isDialogOpen(dialog.get());
+}
+
+void ShopScene::getBoost(void*) {
+    // An answer uses the question's payload up, whatever comes of it: only a new press asks again.
+    const int boost = pendingItemNo;
+    const std::string countKey = pendingKey;
+    const bool asked = askingDialogStillOpen();
+    pendingItemNo = 0;
+    pendingKey.clear();
+    askingDialog_.reset();
+    if (!asked || !isBoostItem(boost) || countKey != countKeyOf(boost)) {
+        engine::logInfo("getBoost: no boost dialog waits for this answer; nothing is paid");
+        pendingPrice = 0;
+        return;
+    }
+    if (!heartsStillCover("boost")) {
+        pendingPrice = 0;
+        return;
+    }
+    const int bought = SafeNumber::toInt(static_cast<double>(userDefault->getIntegerForKey(countKey, 0)) + 1.0);
+    userDefault->setIntegerForKey(countKey, bought);
+    userDefault->flush();
+    payPendingHearts();
+    pendingPrice = 0;
+
+    const int price = heartPriceOf(section("item").at("boost").at(std::to_string(boost)), boost);
+    if (!affordable(price)) lockButton(btnHeart);
+    updatePointLabel(0.0f);
+    updateBoostDialogLabel(boost);
+    if (!boostRuns()) unlockButton(btnAction);
+}
+
+void ShopScene::updateBoostDialogLabel(int boost) {
+    const int count = userDefault->getIntegerForKey(countKeyOf(boost), 0);
+    if (imgDialog != nullptr) replaceChild(imgDialog, makeBoostBody(boost, count), kTagConfirm);
+    engine::Node* boosts = layoutBoost();
+    if (boosts == nullptr) return;
+    const float half = boosts->getContentSize().height / 2;
+    replaceChild(boosts,
+                 makeLabel(ownedCountText(count), kCountSize, engine::Vec2(0.5f, 1.0f),
+                           engine::Vec2(static_cast<float>(156 * boost - 72), half - kCountDropAfterPurchase), kCountWidth),
+                 kTagGoodCountBase + boost);
+}
+
+// ------------------------------------------------------------------ starting a boost
+
+int ShopScene::boostSeconds(int boost) const {
+    const double minutes = section("item").at("boost").at(std::to_string(boost)).at("effect_time").asDouble();
+    return SafeNumber::toInt(minutes * kSecondsPerMinute);
+}
+
+void ShopScene::startBoostCountdown() {
+    schedule([this](float dt) { boostItemTimeCount(dt); }, 1.0f, engine::Scheduler::kRepeatForever, 1.0f,
+             kBoostCountdownKey);
+}
+
+void ShopScene::boostUseBtnEvent(int boost) {
+    Sounds::playSE(kSoundOpen);
+    if (btnAction != nullptr) btnAction->setEnabled(false);
+    const std::string countKey = countKeyOf(boost);
+    const int count = userDefault->getIntegerForKey(countKey, 0);
+    if (count <= 0 || boostRuns()) {
+        engine::logInfo("boost %d: none in stock or a boost already runs; not started", boost);
+        return;
+    }
+    if (dialogRoot) dialogRoot->setVisible(false);
+
+    userDefault->setIntegerForKey(countKey, count - 1);
+    userDefault->setIntegerForKey("is_boost", boost);
+    userDefault->setIntegerForKey("boost_time", boostSeconds(boost));
+    userDefault->flush();
+    ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", StoreKeys::indexed("ブースト%02d", boost).c_str(), 0);
+
+    updateBoostLabel(nullptr);
+    setItemBtnEvent(nullptr);
+    updateFecundity();
+    startBoostCountdown();
+}
+
+void ShopScene::startShareBoost(void*) {
+    const int running = userDefault->getIntegerForKey("is_boost", 0);
+    if (running != 0) {
+        engine::logInfo("share boost ignored: boost %d runs with %d seconds left", running,
+                        userDefault->getIntegerForKey("boost_time", 0));
+        return;
+    }
+    engine::logInfo("boost start");
+    // Only the share dialog the report answers is closed, and only while it is still open.
+    if (const auto share = shareDialog_.lock(); share && share == dialogRoot && isDialogOpen(share.get())) hideDialog();
+    userDefault->setIntegerForKey("is_boost", kShareBoost);
+    userDefault->setIntegerForKey("boost_time", boostSeconds(kShareBoost));
+    userDefault->flush();
+    setItemBtnEvent(nullptr);
+    updateFecundity();
+    startBoostCountdown();
+    // A boost dialog left open keeps no usable button while the share boost runs.
+    if (boostDialogStillOpen()) lockButton(btnAction);
+}
+
+// ------------------------------------------------------------------ countdowns
+
+void ShopScene::updateBoostLabel(void*) {
+    const int boost = userDefault->getIntegerForKey("is_boost", 0);
+    if (boost == 0) {
+        setOtherLabel();
+        return;
+    }
+    const int left = userDefault->getIntegerForKey("boost_time", 0);
+    const std::string text =
+        TextFormat::format(section("item").at("boost").at("common_text").asString(), {left / 60, left % 60});
+    const bool share = boost == kShareBoost;
+    engine::Node* parent = share ? static_cast<engine::Node*>(imgBoost) : layoutBoost();
+    if (parent == nullptr) return;
+    const int tag = share ? kTagCountdownBase : kTagCountdownBase + boost;
+    if (auto* label = dynamic_cast<engine::Label*>(parent->getChildByTag(tag))) {
+        label->setString(text);
+        return;
+    }
+    const engine::Size size = parent->getContentSize();
+    const engine::Vec2 at = share ? engine::Vec2(size.width / 2, size.height / 2)
+                                  : engine::Vec2(static_cast<float>(156 * boost - 66), size.height / 2 + kBoostCountdownRaise);
+    auto label = makeLabel(text, share ? kShareCountdownSize : kBoostCountdownSize, engine::Vec2(0.5f, 0.5f), at,
+                           share ? size.width : kBoostCountdownWidth);
+    if (!label) return;
+    label->setColor(share ? kShareCountdownColour : kBoostCountdownColour);
+    parent->addChild(label, kLabelZ, tag);
+}

@@ -1,0 +1,99 @@
+// The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, and a
+// second copy started on the same data folder leaves it to the first.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "desktop/ColonyProcess.h"
+#include "desktop/DesktopFolder.h"
+#include "platform/store.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kDoor = "imgSquare/btnDoor";
+
+// Taps on the door every `step` seconds of game time from `from` up to `to`.
+std::vector<std::string> doorTaps(double from, double to, double step) {
+    std::vector<std::string> options;
+    const int count = static_cast<int>((to - from) / step + 0.5);
+    for (int i = 0; i <= count; ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.2f", from + i * step);
+        options.push_back("--tap");
+        options.push_back(std::string(kDoor) + "@" + at);
+    }
+    return options;
+}
+
+std::vector<std::string> longRun(double tapsFrom, double tapsTo, double step) {
+    std::vector<std::string> options = {"--seconds", "100000"};
+    const std::vector<std::string> taps = doorTaps(tapsFrom, tapsTo, step);
+    options.insert(options.end(), taps.begin(), taps.end());
+    return options;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+std::string storedText(const DesktopFolder& folder, const char* key) {
+    engine::KeyValueStore store(folder.store());
+    return store.getStringForKey(key, "<absent>");
+}
+
+TEST(DesktopProgram, AStopSignalEndsTheProgramNormallyAfterALastFlush) {
+    for (const int stop : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(stop == SIGTERM ? "SIGTERM" : "SIGINT");
+        DesktopFolder folder;
+        folder.pastTheTutorial();
+        ColonyProcess game(folder.data(), longRun(4, 20, 0.5), folder.output("game.log"));
+        ASSERT_TRUE(game.waitForOutput("tapped imgSquare/btnDoor at 20.00 s", 30s)) << game.output();
+        game.signal(stop);
+        const ColonyProcess::Exit exit = game.waitForExit();
+        EXPECT_TRUE(exit.exited) << "killed by signal " << exit.signal;
+        EXPECT_EQ(exit.code, 0);
+        const std::string output = game.output();
+        EXPECT_NE(output.find("stopping on signal " + std::to_string(stop)), std::string::npos) << output;
+        EXPECT_NE(output.find("ran "), std::string::npos) << output;
+        EXPECT_EQ(storedText(folder, "tap_count"), std::to_string(countOf(output, "tapped imgSquare/btnDoor")));
+    }
+}
+
+TEST(DesktopProgram, ASecondCopyOnTheFolderSaysSoInOneLineAndLeavesItToTheFirst) {
+    DesktopFolder folder;
+    folder.pastTheTutorial();
+    ColonyProcess first(folder.data(), longRun(4, 60, 0.1), folder.output("first.log"));
+    ASSERT_TRUE(first.waitForOutput("tapped imgSquare/btnDoor at 60.00 s", 30s)) << first.output();
+
+    const std::vector<std::string> secondOptions = [] {
+        std::vector<std::string> options = {"--seconds", "30"};
+        const std::vector<std::string> taps = doorTaps(4, 20, 0.1);
+        options.insert(options.end(), taps.begin(), taps.end());
+        return options;
+    }();
+    ColonyProcess second(folder.data(), secondOptions, folder.output("second.log"));
+    const ColonyProcess::Exit secondExit = second.waitForExit();
+    EXPECT_TRUE(secondExit.exited);
+    EXPECT_EQ(secondExit.code, 1);
+    const std::string said = second.output();
+    EXPECT_EQ(countOf(said, "\n"), 1u) << said;
+    EXPECT_NE(said.find("another copy of the game is running on"), std::string::npos) << said;
+
+    ASSERT_TRUE(first.running()) << "the first copy plays on";
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit().code, 0);
+    const size_t taps = countOf(first.output(), "tapped imgSquare/btnDoor");
+    EXPECT_EQ(taps, 561u);
+    EXPECT_EQ(storedText(folder, "tap_count"), std::to_string(taps)) << "every tap of the first copy is kept";
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Property lists nested far deeper than any file of the game: refused whole with one log line
+// naming the file, never a crash, in XML and in binary form.
+
+#include "FilesTest.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdint>
+
+namespace {
+
+using engine::FileUtils;
+using engine::Value;
+using engine::ValueMap;
+using ::testing::HasSubstr;
+
+constexpr int kLimit = 512;
+
+std::string xmlList(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
+}
+
+// A dictionary whose entry "a" holds an array, which holds an array... `levels` values deep in all.
+std::string nestedXml(int levels, const std::string& between = "") {
+    std::string body = "<dict><key>a</key>";
+    for (int i = 1; i < levels; ++i) body += "<array>" + between;
+    for (int i = 1; i < levels; ++i) body += "</array>";
+    return xmlList(body + "</dict>");
+}
+
+void appendBigEndian(std::string& bytes, uint64_t value, int width) {
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// A binary list of `levels` arrays, each holding the next one; `lastRefersTo` makes the
+// innermost hold an earlier one instead of nothing.
+std::string nestedBinary(int levels, int lastRefersTo = -1) {
+    constexpr int kWidth = 4;
+    std::string bytes = "bplist00";
+    std::vector<uint64_t> offsets;
+    for (int i = 0; i < levels; ++i) {
+        offsets.push_back(bytes.size());
+        const bool last = i + 1 == levels;
+        if (last && lastRefersTo < 0) {
+            bytes.push_back(static_cast<char>(0xA0));
+        } else {
+            bytes.push_back(static_cast<char>(0xA1));
+            appendBigEndian(bytes, last ? static_cast<uint64_t>(lastRefersTo) : static_cast<uint64_t>(i + 1), kWidth);
+        }
+    }
+    const uint64_t table = bytes.size();
+    for (uint64_t offset : offsets) appendBigEndian(bytes, offset, kWidth);
+    bytes.append(6, '\0');
+    bytes.push_back(static_cast<char>(kWidth));
+    bytes.push_back(static_cast<char>(kWidth));
+    appendBigEndian(bytes, static_cast<uint64_t>(levels), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
+int depthOf(const Value& value) {
+    int depth = 1;
+    const Value* inner = &value;
+    while (inner->getType() == Value::Type::Vector && !inner->asValueVector().empty()) {
+        inner = &inner->asValueVector().front();
+        ++depth;
+    }
+    return depth;
+}
+
+class PropertyListDepthTest : public FilesTest {
+protected:
+    std::string write(const std::string& name, const std::string& bytes) {
+        const std::string path = tempFolder + name;
+        EXPECT_TRUE(FileUtils::writeStringToFile(bytes, path));
+        logLines.clear();
+        return path;
+    }
+    void expectRefusedWithOneLine(const std::string& path, const char* what) {
+        EXPECT_TRUE(FileUtils::getValueMapFromFile(path).empty()) << what;
+        ASSERT_EQ(logLines.size(), 1u) << what;
+        EXPECT_THAT(logLines[0], HasSubstr(path)) << what;
+        EXPECT_THAT(logLines[0], HasSubstr("deeper than 512")) << what;
+        logLines.clear();
+    }
+};
+
+TEST_F(PropertyListDepthTest, AHostileXmlListIsRefusedWithOneLineNamingIt) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"60,000 arrays (450 KB)", nestedXml(60000)},
+        {"dictionaries in dictionaries", xmlList([] {
+             std::string body;
+             for (int i = 0; i < 20000; ++i) body += "<dict><key>k</key>";
+             body += "<string>end</string>";
+             for (int i = 0; i < 20000; ++i) body += "</dict>";
+             return body;
+         }())},
+        {"closing tags hidden in comments", nestedXml(2000, "<!-- </array></array></array> -->")},
+        {"closing tags hidden in a quoted attribute", nestedXml(2000, "<x a='</array>'>")},
+        {"never closed", xmlList("<dict><key>a</key>" + [] {
+             std::string open;
+             for (int i = 0; i < 30000; ++i) open += "<array>";
+             return open;
+         }())},
+    };
+    for (const auto& c : cases) expectRefusedWithOneLine(write("deep.plist", c.bytes), c.what);
+}
+
+TEST_F(PropertyListDepthTest, AHostileBinaryListIsRefusedWithOneLineNamingIt) {
+    const std::string binary = nestedBinary(100000);
+    expectRefusedWithOneLine(write("deep_binary.plist", binary), "100,000 arrays");
+    EXPECT_TRUE(FileUtils::getValueVectorFromFile(tempFolder + "deep_binary.plist").empty());
+}
+
+TEST_F(PropertyListDepthTest, TheLimitLiesAt512LevelsInBothForms) {
+    const std::string xmlAtLimit = write("at_limit.plist", nestedXml(kLimit));
+    const Value read(FileUtils::getValueMapFromFile(xmlAtLimit));
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(1 + depthOf(read.at("a")), kLimit);
+    expectRefusedWithOneLine(write("past_limit.plist", nestedXml(kLimit + 1)), "XML, one level past");
+
+    const std::string binaryAtLimit = write("at_limit_binary.plist", nestedBinary(kLimit));
+    const engine::ValueVector vector = FileUtils::getValueVectorFromFile(binaryAtLimit);
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(depthOf(Value(vector)), kLimit);
+    logLines.clear();
+    EXPECT_TRUE(FileUtils::getValueVectorFromFile(write("past_binary.plist", nestedBinary(kLimit + 1))).empty());
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_THAT(logLines[0], HasSubstr("deeper than 512"));
+}
+
+TEST_F(PropertyListDepthTest, ABinaryListThatHoldsItselfIsNotAPropertyList) {
+    const std::string path = write("loop.plist", nestedBinary(50, /*lastRefersTo=*/10));
+    EXPECT_TRUE(FileUtils::getValueVectorFromFile(path).empty());
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_THAT(logLines[0], HasSubstr("is not a property list"));
+}
+
+TEST_F(PropertyListDepthTest, CommentsDeclarationsAndCdataDoNotCountAsLevels) {
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [ <!ENTITY e \"<>\"> ]>\n<plist version=\"1.0\">";
+    text += "<dict><key>a</key><string><![CDATA[";
+    for (int i = 0; i < 1000; ++i) text += "<array>";
+    text += "]]></string><!-- ";
+    for (int i = 0; i < 1000; ++i) text += "<dict>";
+    text += " --><key>b</key><array/></dict></plist>\n";
+    const Value read(FileUtils::getValueMapFromFile(write("commented.plist", text)));
+    EXPECT_TRUE(read.has("b")) << "a thousand tags in a comment and in CDATA leave the list shallow";
+    EXPECT_TRUE(logLines.empty()) << (logLines.empty() ? "" : logLines[0]);
+}
+
+}  // namespace
