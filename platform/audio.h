@@ -72,8 +72,9 @@ public:
     static bool isEffectPlaying(unsigned handle);
     static size_t playingEffectCount();
 
-    // Every play and stop in order. The oldest entries are dropped beyond kJournalLimit.
-    static constexpr size_t kJournalLimit = 65536;
+    // Every play and stop in order. The oldest entries are dropped beyond kJournalLimit: a few days
+    // of play, which a long run would otherwise carry as megabytes of paths.
+    static constexpr size_t kJournalLimit = 16384;
     static const std::vector<AudioJournalEntry>& journal();
     static void clearJournal();
 

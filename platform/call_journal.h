@@ -33,8 +33,8 @@ public:
     // The last call to service.method, or a call with an empty service when there was none.
     static PlatformCall lastCallTo(const std::string& service, const std::string& method);
 
-    // The oldest calls are dropped beyond this many.
-    static constexpr size_t kLimit = 65536;
+    // The oldest calls are dropped beyond this many, so a long run does not grow by its journal.
+    static constexpr size_t kLimit = 16384;
     static void clear();
     // Same as clear(): the journal keeps no other state, but restarts call this by its usual name.
     static void reset();

@@ -46,6 +46,9 @@ public:
     ~Label() override;
     // Forgets the loaded fonts, so a font file rewritten on disk is read again by the next label.
     static void purgeCachedFonts();
+    // Starts decoding the pictures of a bitmap font on worker threads, so the first label in it
+    // waits for them less or not at all.
+    static void preloadBMFont(const std::string& fntFile);
 
     Kind getKind() const { return kind_; }
     // False when the font could not be loaded (the label then shows nothing).
@@ -110,6 +113,12 @@ private:
     void giveBox(const Size& shown);
     void loadFont();
     void relayout();
+    // The laid-out text as one picture, white on transparent, made at its first draw.
+    const TexturePtr& picture();
+    TexturePtr composeGlyphs(Rect& quad) const;
+    // The picture in `color`, made again only when the colour changes.
+    const TexturePtr& tintedPicture(const Color3B& color);
+    void drawPicture(Renderer& renderer, const DrawState& drawn);
     Lines measureLines(float fontLineHeight, float minLastLineHeight,
                        const std::function<float(const std::u32string&)>& measure) const;
     void layoutBitmap();
@@ -131,8 +140,10 @@ private:
     std::shared_ptr<BitmapFont> bitmapFont_;
     std::vector<Glyph> glyphs_;
     std::shared_ptr<TrueTypeFont> trueTypeFont_;
-    TexturePtr rendered_;  // TrueType text, white on transparent
+    TexturePtr rendered_;  // the whole text, white on transparent: TrueType at layout, bitmap glyphs when first drawn
     Rect renderedQuad_;
+    TexturePtr tinted_;  // rendered_ in tintedColor_ (rendered_ itself for white)
+    Color3B tintedColor_;
 };
 using LabelPtr = std::shared_ptr<Label>;
 

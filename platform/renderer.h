@@ -24,6 +24,9 @@ public:
     // Restricts drawing to a node-space rectangle (scroll views); calls nest.
     virtual void pushClip(const Rect& quad, const DrawState& state) = 0;
     virtual void popClip() = 0;
+    // Whether a label should come as one picture in its colour rather than a tinted draw per glyph:
+    // for a backend whose cost is per draw and per tinted pixel (SDL's software renderer).
+    virtual bool wantsPictures() const { return false; }
 };
 
 }  // namespace engine

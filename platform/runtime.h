@@ -21,6 +21,8 @@ struct RuntimeConfig {
     uint32_t randomSeed = 0;
     // Open an audio device when there is one; tests keep sound silent and read the journal.
     bool audioOutput = false;
+    // Pictures asked for ahead decode on worker threads; off, each decodes where it is used.
+    bool decodeOnWorkers = true;
 };
 
 // Why a run could not begin; the caller ends the process then, without having written anything.

@@ -11,6 +11,7 @@
 
 #include "platform/geometry.h"
 #include "platform/texture.h"
+#include "platform/value.h"
 
 namespace engine {
 
@@ -41,6 +42,11 @@ public:
     // Loads a sheet manifest (asset name or absolute path) once; a later call for the same sheet does
     // nothing. A missing or malformed manifest or picture is one log line and adds nothing.
     void addSpriteFramesWithFile(const std::string& manifest);
+    // Starts decoding the picture a sheet names on a worker thread (TextureCache::addImageAsync);
+    // its frames are added, as ever, by addSpriteFramesWithFile, which then finds the picture
+    // decoded or waits for the rest of it. A sheet loaded already, or one that does not read, is
+    // left to addSpriteFramesWithFile.
+    void preloadSpriteFramesWithFile(const std::string& manifest);
     bool isSpriteFramesWithFileLoaded(const std::string& manifest) const;
     void addSpriteFrame(const SpriteFramePtr& frame, const std::string& name);
     // Null and one log line when no sheet holds the name.
@@ -55,7 +61,11 @@ public:
 private:
     SpriteFrameCache() = default;
     std::map<std::string, SpriteFramePtr> frames_;
+    // A manifest read ahead, or the file again.
+    ValueMap takeManifest(const std::string& fullPath);
+
     std::map<std::string, std::vector<std::string>> sheets_;  // manifest full path -> its frame names
+    std::map<std::string, ValueMap> preloaded_;               // manifests read by a preload, not yet added
 };
 
 }  // namespace engine

@@ -129,6 +129,8 @@ public:
     std::string numberFormatDouble(long double value, const std::string& unit);
     std::string numberFormatMeisu(long long value, const std::string& unit);
     std::shared_ptr<engine::Label> createWithFont(const std::string& text, const std::string& fontPath, int size);
+    // Starts decoding the pictures of the font createWithFont will use for `fontPath`.
+    static void preloadFont(const std::string& fontPath);
     int getLineHeight(float size);
     std::string getDateTimeString();
 

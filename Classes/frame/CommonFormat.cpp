@@ -46,6 +46,10 @@ std::shared_ptr<engine::Label> Common::createWithFont(const std::string& text, c
     return label;
 }
 
+void Common::preloadFont(const std::string& fontPath) {
+    if (bitmapFontMode()) engine::Label::preloadBMFont(fontOrDownloaded(fontPath));
+}
+
 int Common::getLineHeight(float size) { return common::NumberFormat::lineHeight(size, bitmapFontMode()); }
 
 std::string Common::getDateTimeString() { return common::NumberFormat::dateTimeNow(); }

@@ -24,6 +24,9 @@ bool LoadingScene::setupScreen() { return Common::setupScreen(); }
 void LoadingScene::onScreenShown() {
     Common::onScreenShown();
     engine::logInfo("ローディング画面読み込み");
+    // The game's sheets and font decode on worker threads while the animation plays; moving on takes them.
+    for (const char* sheet : kGameSheets) engine::SpriteFrameCache::getInstance()->preloadSpriteFramesWithFile(sheet);
+    preloadFont(kFont);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheet);
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(kArmatureFile);
     auto armature = engine::Armature::create(kArmatureName);

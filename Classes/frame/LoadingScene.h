@@ -1,7 +1,8 @@
 #pragma once
-// The second screen of every start: plays the loading animation and, from its second movement
-// event, loads the game's sprite sheets and moves on to the prologue (until the opening story has
-// been seen once) or to the main screen.
+// The second screen of every start: plays the loading animation while the game's sprite sheets
+// decode on worker threads and, from its second movement event, adds them (waiting for any still
+// decoding) and moves on to the prologue (until the opening story has been seen once) or to the
+// main screen.
 
 #include <memory>
 #include <string>

@@ -1,7 +1,9 @@
 #include "services/SettingsTable.h"
 
+#include <cinttypes>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -42,6 +44,80 @@ bool kindFits(const Value& reference, const Value& candidate) {
     return true;
 }
 
+// Settings the game makes that many nodes of, or runs that many turns or steps with: a downloaded
+// value outside its range would grow the process or never end (a raid of 10^9 attacks), so the
+// packaged value stands in for it. The packaged table lies inside every range.
+struct CountRange {
+    std::vector<std::string> path;
+    int64_t lowest;
+    int64_t highest;
+};
+const CountRange kCountRanges[] = {
+    {{"common", "RAID_ATTACK"}, 1, 100},            // attacks per raid
+    {{"common", "BOSS_LIFE"}, 0, 100},              // taps to beat the boss; 0 reads as 1, above 100 a tap takes nothing
+    {{"common", "CLASS_SHOW_MAX"}, 0, 20},          // walkers per class row
+    {{"common", "SQUARE_SHOW_MAX"}, 0, 100},        // walkers on the square, before the 5 of each class
+    // A day's absence holds at most 480 offline raids, 180 s apart.
+    {{"notice", "background-raid_count"}, 0, 480},  // raids drawn per absence
+    {{"notice", "local_notice_count"}, 0, 480},     // raid warnings cancelled on return
+};
+
+std::string joined(const std::vector<std::string>& path) {
+    std::string text;
+    for (const std::string& key : path) text += (text.empty() ? "" : "/") + key;
+    return text;
+}
+
+// The value at a path of keys; null when a key is missing.
+const Value& valueAt(const ValueMap& table, const std::vector<std::string>& path) {
+    static const Value missing;
+    const Value* value = nullptr;
+    for (const std::string& key : path) {
+        const ValueMap& level = value == nullptr ? table : value->asValueMap();
+        auto it = level.find(key);
+        if (it == level.end()) return missing;
+        value = &it->second;
+    }
+    return value == nullptr ? missing : *value;
+}
+
+void replaceAt(ValueMap& table, const std::vector<std::string>& path, size_t depth, const Value& value) {
+    auto it = table.find(path[depth]);
+    if (it == table.end()) return;
+    if (depth + 1 == path.size()) {
+        it->second = value;
+        return;
+    }
+    ValueMap inner = std::move(it->second).asValueMap();
+    replaceAt(inner, path, depth + 1, value);
+    it->second = Value(std::move(inner));
+}
+
+std::string countTopic(const CountRange& range) { return "settings count " + joined(range.path); }
+
+void forgetCountRepeats() {
+    for (const CountRange& range : kCountRanges) engine::Log::forgetRepeats(countTopic(range).c_str());
+}
+
+// Puts the packaged value in place of every counted setting of `server` that lies outside its range.
+void keepCountsInRange(const ValueMap& packaged, ValueMap& server) {
+    for (const CountRange& range : kCountRanges) {
+        const Value& value = valueAt(server, range.path);
+        if (value.isNull()) continue;  // the fit check has let an absent optional entry through
+        const int64_t number = value.asInt64();
+        // Each screen reads the table again: a count that stays wrong is told once, as a refusal is.
+        const std::string topic = countTopic(range);
+        if (number >= range.lowest && number <= range.highest) {
+            engine::Log::forgetRepeats(topic.c_str());
+            continue;
+        }
+        engine::logRepeating(topic.c_str(), engine::LogLevel::Warning,
+                             "%s: %s is %" PRId64 ", outside %" PRId64 " to %" PRId64 "; the packaged value is used",
+                             SettingsTable::kServerName, joined(range.path).c_str(), number, range.lowest, range.highest);
+        replaceAt(server, range.path, 0, valueAt(packaged, range.path));
+    }
+}
+
 std::string mismatchIn(const ValueMap& reference, const ValueMap& candidate, const std::string& path, int depth) {
     for (const auto& [key, refValue] : reference) {
         if (depth == 0 && kFreeSections.count(key) != 0) continue;
@@ -71,6 +147,7 @@ ValueMap SettingsTable::load() {
     ValueMap packaged = loadPackaged();
     if (!engine::FileUtils::isFileExist(serverPath)) {
         engine::Log::forgetRepeats(kRefusalTopic);
+        forgetCountRepeats();
         return packaged;
     }
     // The table is read at every screen built: a refusal is told once, not at every reload.
@@ -90,6 +167,7 @@ ValueMap SettingsTable::load() {
         return packaged;
     }
     engine::Log::forgetRepeats(kRefusalTopic);
+    keepCountsInRange(packaged, server);
     return server;
 }
 

@@ -2,7 +2,8 @@
 // Loads the settings table: a "settings_server.plist" in the writable folder wins over the
 // packaged "settings.plist", but only when it parses and carries every entry the packaged table
 // carries (the packaged table is the schema), with values of a compatible kind. Story and
-// balloon texts and the optional "unlock" and "group" entries may differ freely.
+// balloon texts and the optional "unlock" and "group" entries may differ freely. A downloaded
+// count (attacks, walkers, taps, raids) outside its range is logged and the packaged one used.
 
 #include <string>
 

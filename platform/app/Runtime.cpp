@@ -66,6 +66,7 @@ RuntimeStart Runtime::start(const RuntimeConfig& config) {
     if (config.randomSeed != 0) System::seedRandom(config.randomSeed);
     FileUtils::setAssetSearchPaths(config.assetFolders);
     FileUtils::setWritablePath(config.writableFolder);
+    TextureCache::setDecodingOnWorkers(config.decodeOnWorkers);
     const std::string folder = FileUtils::getWritablePath();
     if (!takeWritableFolder(folder)) return RuntimeStart::FolderInUse;
     KeyValueStore::setSharedPath(storePath(folder));

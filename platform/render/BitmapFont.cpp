@@ -114,7 +114,9 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& text, const std
             logError("BitmapFont: %s lacks page %zu", name.c_str(), id);
             return nullptr;
         }
-        TexturePtr page = Texture::createWithFile(folder + file->second);
+        TexturePtr page;
+        // Pages stay out of the texture cache: a font rewritten on disk is read again.
+        if (!TextureCache::getInstance()->takeDecoding(folder + file->second, page)) page = Texture::createWithFile(folder + file->second);
         if (!page) return nullptr;  // Texture has logged the file
         font->pages_.push_back(std::move(page));
     }
@@ -129,6 +131,19 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& text, const std
 }
 
 void BitmapFont::purgeCache() { cache().clear(); }
+
+void BitmapFont::preloadPages(const std::string& fntFile) {
+    const std::string full = FileUtils::fullPathForFilename(fntFile);
+    if (full.empty() || cache().count(full) != 0 || !FileUtils::isFileExist(full)) return;
+    const std::string folder = full.substr(0, full.rfind('/') + 1);
+    std::istringstream lines(FileUtils::getStringFromFile(full));
+    std::string raw;
+    while (std::getline(lines, raw)) {
+        const Line line = parseLine(raw);
+        auto file = line.values.find("file");
+        if (line.tag == "page" && file != line.values.end()) TextureCache::getInstance()->addImageAsync(folder + file->second);
+    }
+}
 
 const BitmapFont::Glyph* BitmapFont::findGlyph(char32_t c) const {
     auto it = glyphs_.find(c);

@@ -27,6 +27,8 @@ public:
     static std::shared_ptr<BitmapFont> parse(const std::string& text, const std::string& folder, const std::string& name);
     // Forgets the loaded fonts (labels keep theirs).
     static void purgeCache();
+    // Starts decoding the page pictures of a font not loaded yet on worker threads; load takes them.
+    static void preloadPages(const std::string& fntFile);
 
     const Glyph* findGlyph(char32_t c) const;
     // Logs a character the font lacks, once per font and character.

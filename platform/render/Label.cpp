@@ -50,6 +50,8 @@ void Label::purgeCachedFonts() {
     TrueTypeFont::purgeCache();
 }
 
+void Label::preloadBMFont(const std::string& fntFile) { BitmapFont::preloadPages(fntFile); }
+
 void Label::loadFont() {
     if (kind_ == Kind::BitmapFont) {
         bitmapFont_ = BitmapFont::load(fontFile_);
@@ -163,6 +165,7 @@ Label::Lines Label::measureLines(float fontLineHeight, float lastLineHeight,
 void Label::relayout() {
     glyphs_.clear();
     rendered_.reset();
+    tinted_.reset();
     lineCount_ = 0;
     if (kind_ == Kind::BitmapFont) {
         layoutBitmap();
@@ -242,14 +245,86 @@ void Label::layoutTrueType() {
     }
 }
 
+TexturePtr Label::composeGlyphs(Rect& quad) const {
+    if (glyphs_.empty()) return nullptr;
+    float minX = glyphs_.front().quad.minX(), minY = glyphs_.front().quad.minY();
+    float maxX = glyphs_.front().quad.maxX(), maxY = glyphs_.front().quad.maxY();
+    for (const Glyph& g : glyphs_) {
+        minX = std::min(minX, g.quad.minX());
+        minY = std::min(minY, g.quad.minY());
+        maxX = std::max(maxX, g.quad.maxX());
+        maxY = std::max(maxY, g.quad.maxY());
+    }
+    quad = Rect(std::floor(minX), std::floor(minY), std::ceil(maxX) - std::floor(minX), std::ceil(maxY) - std::floor(minY));
+    const int width = static_cast<int>(quad.size.width);
+    const int height = static_cast<int>(quad.size.height);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (canvas == nullptr) {
+        logError("Label: cannot make a %dx%d text surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+    for (const Glyph& g : glyphs_) {
+        SDL_Surface* page = bitmapFont_->getPage(g.page)->getSurface();
+        // Glyphs may overlap (kerning): each is blended over the ones before, as when drawn one by one.
+        SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_BLEND);
+        SDL_Rect from{static_cast<int>(g.source.minX()), static_cast<int>(g.source.minY()), static_cast<int>(g.source.size.width),
+                      static_cast<int>(g.source.size.height)};
+        SDL_Rect to{static_cast<int>(std::lround(g.quad.minX() - quad.minX())),
+                    static_cast<int>(std::lround(quad.maxY() - g.quad.maxY())), from.w, from.h};
+        SDL_BlitSurface(page, &from, canvas, &to);
+        SDL_SetSurfaceBlendMode(page, SDL_BLENDMODE_NONE);
+    }
+    return Texture::createWithSurface(canvas);
+}
+
+const TexturePtr& Label::picture() {
+    if (!rendered_ && bitmapFont_) rendered_ = composeGlyphs(renderedQuad_);
+    return rendered_;
+}
+
+const TexturePtr& Label::tintedPicture(const Color3B& color) {
+    const TexturePtr& white = picture();
+    if (!white || color == Color3B::white()) return white;
+    if (tinted_ && tintedColor_ == color) return tinted_;
+    tinted_.reset();
+    SDL_Surface* copy = SDL_DuplicateSurface(white->getSurface());
+    if (copy == nullptr) return tinted_;
+    const uint8_t tint[3] = {color.r, color.g, color.b};
+    for (int y = 0; y < copy->h; ++y) {
+        auto* p = static_cast<uint8_t*>(copy->pixels) + y * copy->pitch;
+        for (int x = 0; x < copy->w; ++x, p += 4) {
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] * tint[c] / 255);
+        }
+    }
+    tinted_ = Texture::createWithSurface(copy);
+    tintedColor_ = color;
+    return tinted_;
+}
+
+void Label::drawPicture(Renderer& renderer, const DrawState& drawn) {
+    const TexturePtr& shown = tintedPicture(drawn.color);
+    if (!shown) return;
+    DrawState plain = drawn;
+    plain.color = Color3B::white();
+    renderer.drawTexture(*shown, Rect(0, 0, renderedQuad_.size.width, renderedQuad_.size.height), renderedQuad_, plain);
+}
+
 void Label::draw(Renderer& renderer, const DrawState& state) {
     DrawState drawn = state;
     drawn.color = Color3B{static_cast<uint8_t>(state.color.r * textColor_.r / 255), static_cast<uint8_t>(state.color.g * textColor_.g / 255),
                           static_cast<uint8_t>(state.color.b * textColor_.b / 255)};
     drawn.opacity = state.opacity * (textColor_.a / 255.0f);
     if (drawn.opacity <= 0) return;
-    if (rendered_) {
-        renderer.drawTexture(*rendered_, Rect(0, 0, renderedQuad_.size.width, renderedQuad_.size.height), renderedQuad_, drawn);
+    if (renderer.wantsPictures()) {
+        drawPicture(renderer, drawn);
+        return;
+    }
+    if (kind_ == Kind::TrueType) {
+        if (rendered_) {
+            renderer.drawTexture(*rendered_, Rect(0, 0, renderedQuad_.size.width, renderedQuad_.size.height), renderedQuad_,
+                                 drawn);
+        }
         return;
     }
     if (!bitmapFont_) return;

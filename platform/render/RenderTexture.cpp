@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +25,8 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
         logError("RenderTexture: bad size %dx%d", width, height);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // The software renderer's own layout: its blitters are fastest from and into it.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SdlRenderer::kTextureFormat);
     if (surface == nullptr) {
         logError("RenderTexture: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
         return nullptr;
@@ -61,7 +66,7 @@ void RenderTexture::visit(Node& node) {
     node.visit(*renderer_, state);
 }
 
-void RenderTexture::end() { SDL_RenderFlush(renderer_->getSdlRenderer()); }
+void RenderTexture::end() { renderer_->flush(); }
 
 void RenderTexture::renderNode(Node& node, const Color4B& background) {
     clear(background);
@@ -109,16 +114,27 @@ TexturePtr RenderTexture::newTexture() const {
 
 Color4B RenderTexture::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B{0, 0, 0, 0};
-    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-    return Color4B{p[0], p[1], p[2], p[3]};
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, row + x * 4, sizeof pixel);
+    Color4B c;
+    SDL_GetRGBA(pixel, surface_->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
 }
 
 bool RenderTexture::captureRunningScene(const std::string& path) {
     const Size win = Director::getInstance()->getWinSize();
-    auto target = create(static_cast<int>(win.width), static_cast<int>(win.height));
-    if (!target) return false;
-    target->renderRunningScene(Color4B{0, 0, 0, 0});
-    return target->saveToFile(path);
+    bool saved = false;
+    if (auto target = create(static_cast<int>(win.width), static_cast<int>(win.height))) {
+        target->renderRunningScene(Color4B{0, 0, 0, 0});
+        saved = target->saveToFile(path);
+    }
+#ifdef __GLIBC__
+    // For a moment the software renderer held its own copy of every sheet drawn; the allocator
+    // keeps freed pages below live ones, so a headless run would stay that much larger.
+    malloc_trim(0);
+#endif
+    return saved;
 }
 
 }  // namespace engine

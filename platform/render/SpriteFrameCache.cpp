@@ -38,7 +38,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& manifest) {
         return;
     }
     if (sheets_.count(full) != 0) return;
-    const ValueMap root = FileUtils::getValueMapFromFile(full);
+    const ValueMap root = takeManifest(full);
     if (root.empty()) return;  // FileUtils has logged why
     const Value& textureName = root.count("texture") ? root.at("texture") : Value();
     const Value& frames = root.count("frames") ? root.at("frames") : Value();
@@ -60,6 +60,25 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& manifest) {
         names.push_back(name);
     }
     sheets_[full] = std::move(names);
+}
+
+void SpriteFrameCache::preloadSpriteFramesWithFile(const std::string& manifest) {
+    if (!TextureCache::isDecodingOnWorkers()) return;
+    const std::string full = FileUtils::fullPathForFilename(manifest);
+    if (full.empty() || sheets_.count(full) != 0 || preloaded_.count(full) != 0) return;
+    // Read once: addSpriteFramesWithFile takes it from here, and reports what is wrong with it.
+    const ValueMap& root = preloaded_[full] = FileUtils::getValueMapFromFile(full);
+    auto picture = root.find("texture");
+    if (picture == root.end() || picture->second.asString().empty()) return;
+    TextureCache::getInstance()->addImageAsync(folderOf(full) + picture->second.asString());
+}
+
+ValueMap SpriteFrameCache::takeManifest(const std::string& fullPath) {
+    auto preloaded = preloaded_.find(fullPath);
+    if (preloaded == preloaded_.end()) return FileUtils::getValueMapFromFile(fullPath);
+    ValueMap root = std::move(preloaded->second);
+    preloaded_.erase(preloaded);
+    return root;
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& manifest) const {
@@ -93,6 +112,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& manifest) {
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     sheets_.clear();
+    preloaded_.clear();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/log.h"
@@ -33,13 +34,25 @@ Texture::Texture(SDL_Surface* surface, std::string path)
 
 Texture::~Texture() { SDL_FreeSurface(surface_); }
 
-std::shared_ptr<Texture> Texture::createWithFile(const std::string& fullPath) {
+SDL_Surface* Texture::decodeFile(const std::string& fullPath, std::string& error) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (loaded == nullptr) {
-        logError("Texture: cannot load %s: %s", fullPath.c_str(), IMG_GetError());
+        error = IMG_GetError();  // SDL keeps its error text per thread
         return nullptr;
     }
-    return createWithSurface(loaded, fullPath);
+    SDL_Surface* rgba = toRgba(loaded);
+    if (rgba == nullptr) error = SDL_GetError();
+    return rgba;
+}
+
+std::shared_ptr<Texture> Texture::createWithFile(const std::string& fullPath) {
+    std::string error;
+    SDL_Surface* decoded = decodeFile(fullPath, error);
+    if (decoded == nullptr) {
+        logError("Texture: cannot load %s: %s", fullPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    return createWithSurface(decoded, fullPath);
 }
 
 std::shared_ptr<Texture> Texture::createWithPixels(int width, int height, const std::vector<uint8_t>& rgba) {
@@ -72,6 +85,18 @@ Color4B Texture::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B{0, 0, 0, 0};
     const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
     return Color4B{p[0], p[1], p[2], p[3]};
+}
+
+bool Texture::isOpaqueIn(int x, int y, int width, int height) const {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, width_), y1 = std::min(y + height, height_);
+    for (int row = y0; row < y1; ++row) {
+        const auto* p = static_cast<const uint8_t*>(surface_->pixels) + row * surface_->pitch;
+        for (int column = x0; column < x1; ++column) {
+            if (p[column * 4 + 3] != 255) return false;
+        }
+    }
+    return true;
 }
 
 bool Texture::saveToFile(const std::string& fullPath) const {

@@ -17,6 +17,7 @@
 #include "platform/sprite.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
+#include "platform/texture.h"
 #include "play/MainScene.h"
 #include "play/Prologue.h"
 #include "services/GameManager.h"
@@ -213,6 +214,45 @@ TEST(Startup, WithAdsRemovedNoBannerIsLoaded) {
     ASSERT_TRUE(advanceUntil<MainScene>(game, 10));
     game.advance(1);
     EXPECT_EQ(CallJournal::countOf("java", "loadBannerAd"), 0u);
+}
+
+// The sheets and the font decode on worker threads while the animation plays, and the screen
+// moves on at the same frame, with the same sheets, as when they decode one after another.
+TEST(Startup, TheSheetsDecodedOnWorkersAreTakenWhenTheLoadingScreenMovesOnAtTheSameFrame) {
+    struct Seen {
+        uint64_t loadingShown = 0;
+        size_t decodingWhileShown = 0;
+        uint64_t mainShown = 0;
+        size_t framesOfSheets = 0;
+    };
+    auto play = [](bool onWorkers) {
+        GameDriver::Options options;
+        options.decodeOnWorkers = onWorkers;
+        GameDriver game(options);
+        markPrologueSeen(game, false, true);
+        Seen seen;
+        EXPECT_TRUE(advanceUntil<LoadingScene>(game, 3));
+        seen.loadingShown = frameCount();
+        seen.decodingWhileShown = engine::TextureCache::getInstance()->getDecodingCount();
+        for (const char* sheet : LoadingScene::kGameSheets) {
+            EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(sheet)) << sheet;
+        }
+        EXPECT_TRUE(advanceUntil<MainScene>(game, 10));
+        seen.mainShown = frameCount();
+        EXPECT_EQ(engine::TextureCache::getInstance()->getDecodingCount(), 0u) << "every decode was taken";
+        for (const char* sheet : LoadingScene::kGameSheets) {
+            seen.framesOfSheets += engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(sheet) ? 1 : 0;
+        }
+        return seen;
+    };
+    const Seen workers = play(true);
+    const Seen sequential = play(false);
+    EXPECT_EQ(workers.decodingWhileShown, std::size(LoadingScene::kGameSheets) + 1) << "the sheets and the font page";
+    EXPECT_EQ(sequential.decodingWhileShown, 0u);
+    EXPECT_EQ(workers.loadingShown, sequential.loadingShown);
+    EXPECT_EQ(workers.mainShown, sequential.mainShown);
+    EXPECT_EQ(workers.framesOfSheets, std::size(LoadingScene::kGameSheets));
+    EXPECT_EQ(sequential.framesOfSheets, std::size(LoadingScene::kGameSheets));
 }
 
 }  // namespace

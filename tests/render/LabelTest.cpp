@@ -6,6 +6,7 @@
 #include "RenderTest.h"
 #include "platform/render_texture.h"
 #include "platform/scene.h"
+#include "platform/texture.h"
 
 using namespace engine;
 
@@ -245,6 +246,37 @@ TEST_F(LabelTest, FixedDimensionsPlaceTrueTypeTextVertically) {
     target->renderNode(*label);
     EXPECT_GT(inkedRows(0, 30), 0);
     EXPECT_EQ(inkedRows(30, 100), 0);
+}
+
+TEST_F(LabelTest, ForABackendThatAsksALabelComesAsOnePictureKeptUntilItsTextOrColourChanges) {
+    for (auto label : {Label::createWithBMFont("tiny.fnt", "AB\n日本"), Label::createWithTTF("AB\n日本", ipaGothic(), 20)}) {
+        SCOPED_TRACE(label->getKind() == Label::Kind::BitmapFont ? "bitmap font" : "TrueType");
+        auto pictureDrawn = [&] {
+            RecordingRenderer recorder;
+            recorder.asksForPictures = true;
+            drawAlone(*label, recorder);
+            EXPECT_EQ(recorder.draws.size(), 1u);
+            // Pictures are told apart by id: a new one may reuse the memory of the one before.
+            return recorder.draws.empty() ? uint64_t{0} : recorder.draws.front().texture->getId();
+        };
+        const uint64_t first = pictureDrawn();
+        ASSERT_NE(first, 0u);
+        EXPECT_EQ(pictureDrawn(), first) << "drawn again";
+        label->setString("AB\n日本");
+        EXPECT_EQ(pictureDrawn(), first) << "the same text again";
+        label->setString("AB\n日本語");
+        const uint64_t longer = pictureDrawn();
+        EXPECT_NE(longer, first) << "new text";
+        label->setColor(Color3B{200, 0, 0});
+        const uint64_t red = pictureDrawn();
+        EXPECT_NE(red, longer) << "a new colour";
+        EXPECT_EQ(pictureDrawn(), red);
+        label->setString("");
+        RecordingRenderer recorder;
+        recorder.asksForPictures = true;
+        drawAlone(*label, recorder);
+        EXPECT_TRUE(recorder.draws.empty()) << "no text, no picture";
+    }
 }
 
 // Japanese text in both kinds: alignments, colours, wrapping, scale, opacity.

@@ -45,7 +45,9 @@ public:
     void fillRect(const engine::Rect&, const engine::Color4B&, const engine::DrawState&) override { ++fills; }
     void pushClip(const engine::Rect&, const engine::DrawState&) override {}
     void popClip() override {}
+    bool wantsPictures() const override { return asksForPictures; }
 
+    bool asksForPictures = false;
     std::vector<Draw> draws;
     int fills = 0;
 };

@@ -2,13 +2,17 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "RenderTest.h"
 #include "platform/director.h"
 #include "platform/render_texture.h"
 #include "platform/scene.h"
 #include "platform/sprite.h"
+#include "platform/texture.h"
 #include "platform/view.h"
 
 using namespace engine;
@@ -169,6 +173,180 @@ TEST_F(SdlRendererTest, RenderTextureSavesTheRunningSceneAtTheDesignSize) {
     EXPECT_FALSE(target->saveToFile(""));
     EXPECT_EQ(RenderTexture::create(0, 8), nullptr);
     EXPECT_EQ(logCount("bad size"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture of one colour, `width` by `height` pixels.
+TexturePtr plain(int width, int height, Color4B colour) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+    return Texture::createWithPixels(width, height, rgba);
+}
+
+class SdlRendererDrawsTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        target = RenderTexture::create(100, 100);
+        renderer = &static_cast<SdlRenderer&>(target->getRenderer());
+    }
+    // Draws a whole picture at (x, y) with its size, in design points, y up.
+    void draw(const TexturePtr& picture, float x, float y, float opacity = 1.0f) {
+        DrawState state;
+        state.opacity = opacity;
+        state.transform.tx = x;
+        state.transform.ty = y;
+        const Rect whole(0, 0, static_cast<float>(picture->getPixelsWide()), static_cast<float>(picture->getPixelsHigh()));
+        renderer->drawTexture(*picture, whole, whole, state);
+    }
+
+    std::unique_ptr<RenderTexture> target;
+    SdlRenderer* renderer = nullptr;
+};
+
+TEST_F(SdlRendererDrawsTest, NothingOutsideTheViewOrItsClipOrFullyTransparentIsDrawn) {
+    const TexturePtr red = plain(20, 20, Color4B{255, 0, 0, 255});
+    const struct {
+        const char* what;
+        float x, y, opacity;
+        bool clipped;
+        uint64_t draws;
+    } cases[] = {
+        {"inside", 40, 40, 1, false, 1},
+        {"half out on the left", -10, 40, 1, false, 1},
+        {"out on the left", -25, 40, 1, false, 0},
+        {"out on the right", 105, 40, 1, false, 0},
+        {"out above", 40, 101, 1, false, 0},
+        {"out below", 40, -30, 1, false, 0},
+        {"transparent", 40, 40, 0, false, 0},
+        {"next to its clip", 60, 60, 1, true, 0},
+        {"in its clip", 5, 5, 1, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target->begin();
+        if (c.clipped) renderer->pushClip(Rect(0, 0, 30, 30), DrawState{});
+        draw(red, c.x, c.y, c.opacity);
+        if (c.clipped) renderer->popClip();
+        target->end();
+        EXPECT_EQ(renderer->getDrawCalls(), c.draws);
+    }
+    EXPECT_EQ(pixelAt(*target, 10, 10), (Color4B{255, 0, 0, 255}));
+}
+
+TEST_F(SdlRendererDrawsTest, WhatLaterOpaqueDrawsCoverWhollyIsNotDrawn) {
+    const TexturePtr red = plain(40, 40, Color4B{255, 0, 0, 255});
+    const TexturePtr blueHalf = plain(100, 50, Color4B{0, 0, 255, 255});
+    const TexturePtr glass = plain(100, 50, Color4B{0, 255, 0, 128});
+    const Color4B ground{250, 240, 220, 255};
+    const struct {
+        const char* what;
+        std::vector<std::pair<TexturePtr, Vec2>> over;  // drawn after the red square at (30, 30)
+        uint64_t draws;
+        Color4B atRed;  // at (50, 40), inside the red square
+    } cases[] = {
+        {"nothing over it", {}, 2, {255, 0, 0, 255}},
+        {"two opaque halves over it", {{blueHalf, {0, 0}}, {blueHalf, {0, 50}}}, 2, {0, 0, 255, 255}},
+        {"one opaque half over it", {{blueHalf, {0, 50}}}, 3, {255, 0, 0, 255}},
+        {"glass over it", {{glass, {0, 0}}, {glass, {0, 50}}}, 4, {127, 128, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target->begin();
+        renderer->fillRect(Rect(0, 0, 100, 100), ground, DrawState{});
+        draw(red, 30, 30);
+        for (const auto& [picture, at] : c.over) draw(picture, at.x, at.y);
+        target->end();
+        EXPECT_EQ(renderer->getDrawCalls(), c.draws);
+        const Color4B seen = pixelAt(*target, 50, 40);
+        EXPECT_NEAR(seen.r, c.atRed.r, 1);
+        EXPECT_NEAR(seen.g, c.atRed.g, 1);
+        EXPECT_NEAR(seen.b, c.atRed.b, 1);
+    }
+    // A background under a screen that covers all but a strip still shows in the strip.
+    target->begin();
+    renderer->fillRect(Rect(0, 0, 100, 100), ground, DrawState{});
+    draw(blueHalf, 0, 0);
+    draw(blueHalf, 0, 52);
+    target->end();
+    EXPECT_EQ(pixelAt(*target, 50, 51), ground);
+    EXPECT_EQ(pixelAt(*target, 50, 20), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(*target, 50, 80), (Color4B{0, 0, 255, 255}));
+    // A cover inside a clip hides nothing outside the clip.
+    target->begin();
+    draw(red, 30, 30);
+    renderer->pushClip(Rect(0, 0, 50, 100), DrawState{});
+    draw(blueHalf, 0, 0);
+    draw(blueHalf, 0, 50);
+    renderer->popClip();
+    target->end();
+    EXPECT_EQ(pixelAt(*target, 60, 50), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*target, 40, 50), (Color4B{0, 0, 255, 255}));
+}
+
+// A picture red on its left half, green on its right, over a black ground.
+TexturePtr halves() {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) rgba.insert(rgba.end(), {uint8_t(x < 10 ? 255 : 0), uint8_t(x < 10 ? 0 : 255), 0, 255});
+    return Texture::createWithPixels(20, 10, rgba);
+}
+
+TEST_F(SdlRendererDrawsTest, MirroredScaledAndTintedPicturesDrawAsBefore) {
+    const TexturePtr picture = halves();
+    const struct {
+        const char* what;
+        float scaleX, scaleY;
+        Color3B tint;
+        Color4B left, right;  // at a quarter and three quarters of the width drawn
+    } cases[] = {
+        {"plain", 1, 1, {255, 255, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}},
+        {"mirrored", -1, 1, {255, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}},
+        {"scaled", 3, 2, {255, 255, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}},
+        {"mirrored and scaled", -2.5f, 2, {255, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}},
+        {"tinted", 1, 1, {128, 255, 64}, {128, 0, 0, 255}, {0, 255, 0, 255}},
+        {"all three", -2, 3, {0, 128, 255}, {0, 128, 0, 255}, {0, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int frame = 0; frame < 3; ++frame) {  // the first draw makes a copy, later ones use it
+            target->beginWithClear(Color4B{0, 0, 0, 255});
+            DrawState state;
+            state.color = c.tint;
+            state.transform.a = c.scaleX;
+            state.transform.d = c.scaleY;
+            state.transform.tx = c.scaleX < 0 ? 90 : 10;
+            state.transform.ty = 10;
+            renderer->drawTexture(*picture, Rect(0, 0, 20, 10), Rect(0, 0, 20, 10), state);
+            target->end();
+            const float width = std::fabs(c.scaleX) * 20;
+            const float left = c.scaleX < 0 ? 90 - width : 10;
+            EXPECT_EQ(pixelAt(*target, left + width / 4, 12), c.left) << "frame " << frame;
+            EXPECT_EQ(pixelAt(*target, left + width * 3 / 4, 12), c.right) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(renderer->getPreparedCopyCount(), 0u);
+    // Unused for two seconds, the copies go.
+    for (int frame = 0; frame < 130; ++frame) target->begin();
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 0u);
+}
+
+TEST_F(SdlRendererDrawsTest, ATintThatChangesEveryFrameDrawsEachColour) {
+    const TexturePtr white = plain(10, 10, Color4B{255, 255, 255, 255});
+    for (int frame = 0; frame < 40; ++frame) {
+        const uint8_t level = static_cast<uint8_t>(frame * 6);
+        target->begin();
+        DrawState state;
+        state.color = Color3B{level, 255, 0};
+        state.transform.a = 2;  // scaled, so a copy would be made
+        renderer->drawTexture(*white, Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), state);
+        target->end();
+        EXPECT_EQ(pixelAt(*target, 10, 5), (Color4B{level, 255, 0, 255})) << "frame " << frame;
+    }
+    EXPECT_LT(renderer->getPreparedCopyCount(), 20u) << "a moving tint is drawn tinted, not copied in every colour";
 }
 
 }  // namespace

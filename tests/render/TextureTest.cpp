@@ -1,6 +1,8 @@
 #include "platform/texture.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "RenderTest.h"
 #include "platform/files.h"
@@ -138,6 +140,76 @@ TEST_F(TextureTest, RemovingSheetsForgetsTheirFramesOnly) {
     frames->removeSpriteFrames();
     EXPECT_FALSE(frames->hasSpriteFrame("inside.png"));
     EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("partly_outside.plist"));
+}
+
+// The same pictures asked for ahead, decoded on workers, and taken where they are used.
+TEST_F(TextureTest, PicturesDecodedAheadOnWorkersAreTheSamePicturesTakenOnce) {
+    TextureCache* cache = TextureCache::getInstance();
+    const TexturePtr direct = Texture::createWithFile(fixturePath("picture.png"));
+    ASSERT_NE(direct, nullptr);
+    cache->addImageAsync("picture.png");
+    cache->addImageAsync(fixturePath("picture.png"));  // the same file: one decode
+    cache->addImageAsync("no_such.png");               // left to addImage to report
+    EXPECT_EQ(cache->getDecodingCount(), 1u);
+    EXPECT_EQ(cache->getTextureCount(), 0u) << "the texture is made where it is used";
+    const TexturePtr ahead = cache->addImage("picture.png");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(cache->getDecodingCount(), 0u);
+    EXPECT_EQ(cache->addImage("picture.png"), ahead);
+    for (const auto& [x, y] : {std::pair{0, 0}, {10, 20}, {23, 39}, {5, 30}}) {
+        EXPECT_EQ(ahead->getPixel(x, y), direct->getPixel(x, y)) << x << "," << y;
+    }
+    cache->addImageAsync("picture.png");
+    EXPECT_EQ(cache->getDecodingCount(), 0u) << "cached already";
+    EXPECT_EQ(cache->addImage("no_such.png"), nullptr);
+    EXPECT_EQ(logCount("no_such.png"), 1u);
+
+    // A file that does not decode is one log line, where it is used.
+    const std::string notPng = tempFolder + "not_a_picture.png";
+    ASSERT_TRUE(FileUtils::writeStringToFile("plain text", notPng));
+    cache->addImageAsync(notPng);
+    EXPECT_EQ(cache->addImage(notPng), nullptr);
+    EXPECT_EQ(logCount("not_a_picture.png"), 1u);
+}
+
+TEST_F(TextureTest, ADecodeAheadGivesWayToAFileRewrittenOrASwitchOff) {
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string copy = tempFolder + "copy.png";
+    std::filesystem::copy_file(fixturePath("picture.png"), copy);
+    cache->addImageAsync(copy);
+    // The screenshot case: the file is rewritten and its entry dropped; the next load reads it anew.
+    cache->removeTextureForKey(copy);
+    EXPECT_EQ(cache->getDecodingCount(), 0u);
+    ASSERT_TRUE(Texture::createWithPixels(2, 2, std::vector<uint8_t>(16, 255))->saveToFile(copy));
+    EXPECT_EQ(cache->addImage(copy)->getPixelsWide(), 2);
+
+    // Decodes under way when the cache ends are waited for and freed (the sanitizer build sees leaks).
+    cache->addImageAsync(fixturePath("sheet.png"));
+    TextureCache::destroyInstance();
+
+    TextureCache::setDecodingOnWorkers(false);
+    TextureCache::getInstance()->addImageAsync("picture.png");
+    EXPECT_EQ(TextureCache::getInstance()->getDecodingCount(), 0u) << "off: decoded where it is used";
+    EXPECT_NE(TextureCache::getInstance()->addImage("picture.png"), nullptr);
+    TextureCache::setDecodingOnWorkers(true);
+}
+
+TEST_F(TextureTest, ASheetPreloadedDecodesItsPictureAheadAndReadsItsManifestOnce) {
+    auto* frames = SpriteFrameCache::getInstance();
+    frames->preloadSpriteFramesWithFile("sheet.plist");
+    EXPECT_EQ(TextureCache::getInstance()->getDecodingCount(), 1u);
+    EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("sheet.plist")) << "frames come when the sheet is added";
+    frames->addSpriteFramesWithFile("sheet.plist");
+    EXPECT_EQ(TextureCache::getInstance()->getDecodingCount(), 0u);
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("sheet.plist"));
+    frames->preloadSpriteFramesWithFile("sheet.plist");
+    EXPECT_EQ(TextureCache::getInstance()->getDecodingCount(), 0u) << "loaded already";
+
+    // A bad manifest is reported once, when its sheet is added.
+    logLines.clear();
+    frames->preloadSpriteFramesWithFile("no_frames.plist");
+    frames->addSpriteFramesWithFile("no_frames.plist");
+    EXPECT_EQ(logLines.size(), 1u);
 }
 
 }  // namespace

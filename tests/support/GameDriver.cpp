@@ -55,6 +55,7 @@ void GameDriver::boot() {
     config.utcOffsetSeconds = options_.utcOffsetSeconds;
     config.randomSeed = options_.randomSeed;
     config.audioOutput = false;
+    config.decodeOnWorkers = options_.decodeOnWorkers;
     lastStart_ = engine::Runtime::start(config);
     if (lastStart_ != engine::RuntimeStart::Started) {
         // The process would end here, having written nothing.

@@ -37,6 +37,8 @@ public:
         uint32_t randomSeed = 20270101;
         // Boot in the constructor.
         bool bootNow = true;
+        // Pictures asked for ahead (the loading screen's sheets) decode on worker threads.
+        bool decodeOnWorkers = true;
         // A device window of this size, in pixels, installed before the application launches;
         // absent: the application finds no view installed and makes its own.
         std::optional<engine::Size> frameSize;

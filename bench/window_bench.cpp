@@ -1,0 +1,117 @@
+// One frame of the main screen at its walker caps during a raid, drawn into a real window the way
+// the desktop program draws it (SDL's accelerated renderer when there is one, else its software
+// renderer over the window's surface) and presented, without waiting for the display's refresh.
+// Needs a display: run under Xvfb (xvfb-run -s "-screen 0 1280x1400x24" ...), or with
+// SDL_VIDEODRIVER=offscreen for SDL's display-less windows. The label names the renderer.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/director.h"
+#include "platform/log.h"
+#include "platform/sdl_renderer.h"
+#include "platform/store.h"
+#include "platform/view.h"
+#include "play/MainScene.h"
+#include "support/GameDriver.h"
+
+namespace {
+
+using testing_support::GameDriver;
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kWidth = 640;
+constexpr int kHeight = 1136;
+
+MainScene* mainScreen(const GameDriver& game) {
+    engine::Scene* scene = game.runningScene();
+    if (scene == nullptr) return nullptr;
+    for (const auto& child : scene->getChildren()) {
+        if (auto* screen = dynamic_cast<MainScene*>(child.get())) return screen;
+    }
+    return nullptr;
+}
+
+// As the raid benchmark sets it up, in a device window of the window's size.
+std::unique_ptr<GameDriver> gameAtWalkerCaps() {
+    GameDriver::Options options;
+    options.frameSize = engine::Size(kWidth, kHeight);
+    auto game = std::make_unique<GameDriver>(options);
+    auto& store = game->store();
+    store.setBoolForKey("show_prologue", true);
+    store.setBoolForKey("tutorial_end", true);
+    for (int c = 1; c <= 11; ++c) {
+        char key[32];
+        std::snprintf(key, sizeof key, "class%02d_count", c);
+        store.setIntegerForKey(key, 12);
+    }
+    store.setStringForKey("fecundity", "1234.500000");
+    store.setStringForKey("current_count", "98765432.100000");
+    store.setBoolForKey("raid_now", true);
+    store.setIntegerForKey("raid_count", 3);
+    store.setIntegerForKey("raid_attack", 1000000);
+    store.flush();
+    game->restart(true);
+    for (int step = 0; step < 100 && mainScreen(*game) == nullptr; ++step) game->advance(0.1);
+    if (mainScreen(*game) != nullptr) game->advance(5.0);
+    return game;
+}
+
+class QuietLog final {
+public:
+    QuietLog() { engine::Log::setSink([](engine::LogLevel, const std::string&) {}); }
+    ~QuietLog() { engine::Log::setSink({}); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+};
+
+void BM_MainRaidFrameWindow(benchmark::State& state) {
+    QuietLog quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(("no display: " + std::string(SDL_GetError())).c_str());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("window bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
+    SDL_Renderer* sdl = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (window != nullptr && sdl == nullptr) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl == nullptr) {
+        state.SkipWithError(("no window renderer: " + std::string(SDL_GetError())).c_str());
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdl, &info);
+    {
+        auto game = gameAtWalkerCaps();
+        engine::SdlRenderer renderer(sdl, /*owned=*/true);
+        if (mainScreen(*game) == nullptr) {
+            state.SkipWithError("the main screen never came up");
+        } else {
+            renderer.renderFrame();  // textures uploaded once, as in a running game
+            double totalMs = 0;
+            for (auto _ : state) {
+                game->frames(1);
+                SDL_PumpEvents();
+                const auto start = std::chrono::steady_clock::now();
+                renderer.renderFrame();
+                totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            }
+            const double meanMs = state.iterations() > 0 ? totalMs / static_cast<double>(state.iterations()) : 0.0;
+            state.counters["draw_ms"] = meanMs;
+            state.counters["budget_pct"] = meanMs / kFrameMs * 100.0;
+        }
+        game.reset();
+    }
+    state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + ", " + info.name);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_MainRaidFrameWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
