@@ -41,6 +41,7 @@
 #include "services/SettingsTable.h"
 #include "services/TextFormat.h"
 #include "support/GameDriver.h"
+#include "support/GoldenPicture.h"
 #include "support/LogCapture.h"
 #include "support/PlayerSetups.h"
 #include "support/ScreenSession.h"
@@ -1223,47 +1224,6 @@ TEST(ClassScreenSettings, EveryEntryAndTextTheScreenReadsIsThereAndFitsItsArgume
 
 // ------------------------------------------------------------------ golden picture
 
-// Mean absolute difference per channel below 2 and no channel off by 40 or more, as the drawing
-// tests compare; UPDATE_GOLDEN=1 writes the golden instead.
-::testing::AssertionResult matchesGolden(const std::filesystem::path& actual, const std::string& name) {
-    const std::string golden = std::string(TEST_DATA_DIR) + "/golden/" + name + ".png";
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        std::error_code error;
-        std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing, error);
-        if (error) return ::testing::AssertionFailure() << "cannot write " << golden;
-        return ::testing::AssertionSuccess();
-    }
-    const std::filesystem::path kept =
-        std::filesystem::path(GAME_GENERATED_RESOURCES).parent_path() / "test-output" / (name + ".png");
-    std::error_code ignored;
-    std::filesystem::create_directories(kept.parent_path(), ignored);
-    std::filesystem::copy_file(actual, kept, std::filesystem::copy_options::overwrite_existing, ignored);
-    auto expected = engine::Texture::createWithFile(golden);
-    auto picture = engine::Texture::createWithFile(actual.string());
-    if (!expected) return ::testing::AssertionFailure() << "no golden " << golden << " (UPDATE_GOLDEN=1); actual " << kept;
-    if (!picture) return ::testing::AssertionFailure() << "cannot read " << actual;
-    if (expected->getPixelsWide() != picture->getPixelsWide() || expected->getPixelsHigh() != picture->getPixelsHigh()) {
-        return ::testing::AssertionFailure() << "size differs from the golden; actual " << kept;
-    }
-    double total = 0;
-    int worst = 0;
-    for (int py = 0; py < picture->getPixelsHigh(); ++py) {
-        for (int px = 0; px < picture->getPixelsWide(); ++px) {
-            const engine::Color4B a = picture->getPixel(px, py);
-            const engine::Color4B e = expected->getPixel(px, py);
-            for (int d : {std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b), std::abs(a.a - e.a)}) {
-                total += d;
-                worst = std::max(worst, d);
-            }
-        }
-    }
-    const double mean = total / (4.0 * picture->getPixelsWide() * picture->getPixelsHigh());
-    if (mean < 2.0 && worst < 40) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << ": mean difference " << mean << ", largest " << worst << "; actual "
-                                         << kept << ", golden " << golden;
-}
-
 // A player some way in: four classes at different levels, the door at level 2 with item 3 for sale.
 TEST_F(ClassScreenTest, TheClassesScreenLooksAsItsGoldenPicture) {
     start([](KeyValueStore& s) {
@@ -1282,7 +1242,7 @@ TEST_F(ClassScreenTest, TheClassesScreenLooksAsItsGoldenPicture) {
     game_->advance(0.5);
     const auto shot = game_->dataFolder() / "class_screen.png";
     ASSERT_TRUE(game_->screenshot(shot.string()));
-    EXPECT_TRUE(matchesGolden(shot, "class_screen"));
+    EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, "class_screen"));
 }
 
 }  // namespace
