@@ -26,14 +26,7 @@ using testing_support::GameDriver;
 
 constexpr int kFrameLimit = 60 * 30;
 
-bool mainScreenRuns(const GameDriver& game) {
-    engine::Scene* scene = game.runningScene();
-    if (scene == nullptr) return false;
-    for (const auto& child : scene->getChildren()) {
-        if (dynamic_cast<MainScene*>(child.get()) != nullptr) return true;
-    }
-    return false;
-}
+bool mainScreenRuns(const GameDriver& game) { return game.runningScreenOf<MainScene>() != nullptr; }
 
 // The install's only stored key: the opening story has been seen, so the loading screen goes to
 // the main screen.

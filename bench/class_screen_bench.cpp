@@ -25,14 +25,7 @@ using testing_support::GameDriver;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-bool classesScreenRuns(const GameDriver& game) {
-    engine::Scene* scene = game.runningScene();
-    if (scene == nullptr) return false;
-    for (const auto& child : scene->getChildren()) {
-        if (dynamic_cast<ClassScene*>(child.get()) != nullptr) return true;
-    }
-    return false;
-}
+bool classesScreenRuns(const GameDriver& game) { return game.runningScreenOf<ClassScene>() != nullptr; }
 
 std::unique_ptr<GameDriver> gameWithEveryClass() {
     GameDriver::Options options;

@@ -21,14 +21,7 @@ using testing_support::GameDriver;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kBudgetMs = kFrameMs / 100.0;
 
-MainScene* mainScreen(const GameDriver& game) {
-    engine::Scene* scene = game.runningScene();
-    if (scene == nullptr) return nullptr;
-    for (const auto& child : scene->getChildren()) {
-        if (auto* screen = dynamic_cast<MainScene*>(child.get())) return screen;
-    }
-    return nullptr;
-}
+MainScene* mainScreen(const GameDriver& game) { return game.runningScreenOf<MainScene>(); }
 
 // A game past its tutorial with a few classes and a growing count, on its main screen.
 std::unique_ptr<GameDriver> gameInPlay() {

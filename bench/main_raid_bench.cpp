@@ -29,14 +29,7 @@ using testing_support::GameDriver;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kUpdateBudgetMs = kFrameMs / 100.0;
 
-MainScene* mainScreen(const GameDriver& game) {
-    engine::Scene* scene = game.runningScene();
-    if (scene == nullptr) return nullptr;
-    for (const auto& child : scene->getChildren()) {
-        if (auto* screen = dynamic_cast<MainScene*>(child.get())) return screen;
-    }
-    return nullptr;
-}
+MainScene* mainScreen(const GameDriver& game) { return game.runningScreenOf<MainScene>(); }
 
 // A game past its tutorial with every class owned at 12 units, a raid under way that lasts, and
 // the walkers settled into their walks.

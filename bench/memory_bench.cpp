@@ -36,14 +36,7 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-bool mainScreenRuns(const GameDriver& game) {
-    engine::Scene* scene = game.runningScene();
-    if (scene == nullptr) return false;
-    for (const auto& child : scene->getChildren()) {
-        if (dynamic_cast<MainScene*>(child.get()) != nullptr) return true;
-    }
-    return false;
-}
+bool mainScreenRuns(const GameDriver& game) { return game.runningScreenOf<MainScene>() != nullptr; }
 
 // Past the tutorial, every class at 12 units; the next boot runs through splash and loading.
 std::unique_ptr<GameDriver> seasonedGame() {

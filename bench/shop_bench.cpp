@@ -29,14 +29,7 @@ using testing_support::GameDriver;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-template <class T> T* runningScreen(const GameDriver& game) {
-    engine::Scene* scene = game.runningScene();
-    if (scene == nullptr) return nullptr;
-    for (const auto& child : scene->getChildren()) {
-        if (auto* screen = dynamic_cast<T*>(child.get())) return screen;
-    }
-    return nullptr;
-}
+template <class T> T* runningScreen(const GameDriver& game) { return game.runningScreenOf<T>(); }
 
 std::unique_ptr<GameDriver> gameOnTheMainScreen() {
     auto game = std::make_unique<GameDriver>();

@@ -28,14 +28,7 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
 
-MainScene* mainScreen(const GameDriver& game) {
-    engine::Scene* scene = game.runningScene();
-    if (scene == nullptr) return nullptr;
-    for (const auto& child : scene->getChildren()) {
-        if (auto* screen = dynamic_cast<MainScene*>(child.get())) return screen;
-    }
-    return nullptr;
-}
+MainScene* mainScreen(const GameDriver& game) { return game.runningScreenOf<MainScene>(); }
 
 // As the raid benchmark sets it up, in a device window of the window's size.
 std::unique_ptr<GameDriver> gameAtWalkerCaps() {

@@ -15,6 +15,7 @@
 #include "platform/call_journal.h"
 #include "platform/geometry.h"
 #include "platform/java_bridge.h"
+#include "platform/scene.h"
 #include "platform/runtime.h"
 
 namespace engine {
@@ -69,6 +70,16 @@ public:
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     engine::KeyValueStore& store();
     engine::Scene* runningScene() const;
+    // The screen of type T held by the running scene; null when it holds none.
+    template <class T>
+    T* runningScreenOf() const {
+        engine::Scene* scene = runningScene();
+        if (scene == nullptr) return nullptr;
+        for (const auto& child : scene->getChildren()) {
+            if (auto* screen = dynamic_cast<T*>(child.get())) return screen;
+        }
+        return nullptr;
+    }
     engine::Application* application() const { return app_.get(); }
     bool running() const { return static_cast<bool>(app_); }
 
