@@ -20,6 +20,7 @@
 //   CommonIcons.cpp     the cross-promotion icon row
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -153,6 +154,11 @@ public:
     bool isDialogOpen(const engine::Node* root) const;
     // The timer key of boostItemTimeCount, which stops itself through it.
     static constexpr const char* kBoostCountdownKey = "boostItemTimeCount";
+
+    // --- shop charges: a question whose no gives the asking button back ---
+    // As createConfirmDialog; `onNo` runs once a no has removed the layer. False when no question
+    // opened (one is open already, or the layout is missing), so the caller can undo its press.
+    bool askConfirmation(const std::string& text, const std::string& actionName, std::function<void()> onNo);
 
     // --- purchases paid in hearts (the confirmation's yes) ---
     // The confirmed purchase of `good` at pendingPrice may go on: the price is not negative and the

@@ -260,12 +260,16 @@ void Common::createNormalDialog(const std::string& text) {
 }
 
 void Common::createConfirmDialog(const std::string& text, const std::string& actionName) {
+    askConfirmation(text, actionName, nullptr);
+}
+
+bool Common::askConfirmation(const std::string& text, const std::string& actionName, std::function<void()> onNo) {
     if (confirmRoot_ && confirmRoot_->getParent() != nullptr) {
         engine::logInfo("confirmation \"%s\": one is already open; ignored", actionName.c_str());
-        return;
+        return false;
     }
     engine::WidgetPtr layer = loadDialogLayout(*this);
-    if (!layer) return;
+    if (!layer) return false;
     hideButton(widgetIn<engine::Button>(*layer, "btnClose"));
     auto* yes = widgetIn<engine::Button>(*layer, "btnYes");
     auto* no = widgetIn<engine::Button>(*layer, "btnNo");
@@ -289,16 +293,20 @@ void Common::createConfirmDialog(const std::string& text, const std::string& act
             engine::NotificationCenter::getInstance()->postNotification(actionName);
         });
     });
-    onTouchEnded(no, [own, no, removeLayer] {
+    onTouchEnded(no, [own, no, removeLayer, onNo = std::move(onNo)] {
         Sounds::playSE(kSoundClose);
         no->setEnabled(false);
         if (isClosing(*own)) return;
-        fadeOut(*own, removeLayer);
+        fadeOut(*own, [removeLayer, onNo](engine::Node* faded) {
+            removeLayer(faded);
+            if (onNo) onNo();
+        });
     });
 
     addChild(layer, kConfirmZ, kTagConfirm);
     confirmRoot_ = layer;
     fadeIn(*layer);
+    return true;
 }
 
 void Common::createDialog(int kind, const std::string& text) {

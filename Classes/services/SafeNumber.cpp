@@ -108,7 +108,11 @@ double SafeNumber::storedCountReal(const std::string& text, const std::string& k
 
 std::string SafeNumber::sixDecimals(double value) {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%f", std::isnan(value) ? 0.0 : value);
+    // A sum past the largest double is kept at it: "inf" would read back only through a clamp.
+    const double finite = std::isnan(value) ? 0.0
+                          : std::isinf(value) ? std::copysign(std::numeric_limits<double>::max(), value)
+                                              : value;
+    std::snprintf(buffer, sizeof buffer, "%f", finite);
     return buffer;
 }
 

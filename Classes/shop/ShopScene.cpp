@@ -16,6 +16,8 @@ constexpr float kDesignHeight = 1136.0f;
 constexpr int kSoundOpen = 21;
 // The shop's own pictures; the loading screen loads the sheet too, this covers a shop built first.
 constexpr const char* kShopSheet = "stage/shop.plist";
+// The pictures of the defence and class item dialogs, which only the shop shows.
+constexpr const char* kDefenseItemSheet = "stage/shop_defense_item.plist";
 constexpr float kInnerWidth = 640.0f;
 // Where the panels stand in the scroll view, before the shift.
 constexpr float kHeadPanelY = 1699.0f;
@@ -74,6 +76,7 @@ ShopScene::ShopScene() {
 bool ShopScene::setupScreen() {
     createTabBar(3);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kShopSheet);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kDefenseItemSheet);
     const float shift = contentShift();
 
     engine::WidgetPtr root = loadPanel("Class.json");

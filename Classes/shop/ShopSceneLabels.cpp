@@ -103,14 +103,20 @@ void ShopScene::setOtherLabel() {
     for (int i = 1; i <= kBoostItems; ++i) {
         // The countdown of a boost that has ended.
         if (boosts != nullptr) boosts->removeChildByTag(kTagCountdownBase + i);
-        setGoodLabels(boosts, "boost", i, kBoostCountDrop,
-                      userDefault->getIntegerForKey(common::StoreKeys::indexed("boost%02d_count", i), 0));
     }
+    rewriteBoostCounts();
     for (int i = 1; i <= kChargeKinds; ++i) {
         setGoodLabels(layoutItem(), "charges", i, kChargesCountDrop, common::PointManager::getItemCount(i));
     }
     setRemovalNames();
     setDefenseLabels();
+}
+
+void ShopScene::rewriteBoostCounts() {
+    for (int i = 1; i <= kBoostItems; ++i) {
+        setGoodLabels(layoutBoost(), "boost", i, kBoostCountDrop,
+                      userDefault->getIntegerForKey(common::StoreKeys::indexed("boost%02d_count", i), 0));
+    }
 }
 
 void ShopScene::setGoodLabels(engine::Node* layout, const char* group, int index, float countDrop, int count) {

@@ -286,6 +286,29 @@ TEST_F(Dialogs, ASecondConfirmationWhileOneIsOpenIsIgnored) {
     EXPECT_NE(confirmation(), nullptr) << "once the first has gone, the next one opens";
 }
 
+TEST_F(Dialogs, AQuestionToldOfItsNoRunsItOnceAfterTheNoAndNeverAfterAYes) {
+    recordPosts({"useCharges"});
+    openMessage("砂時計");
+    int noes = 0;
+    ASSERT_TRUE(screen().askConfirmation("使いますか？", "useCharges", [&noes] { ++noes; }));
+    EXPECT_FALSE(screen().askConfirmation("使いますか？", "useCharges", [&noes] { ++noes; }))
+        << "one is open: the caller learns it was not asked";
+    game.advance(0.1);
+    ASSERT_TRUE(tapIn(confirmation(), "btnNo"));
+    tapIn(confirmation(), "btnNo");
+    EXPECT_EQ(noes, 0) << "after the fade";
+    game.advance(0.1);
+    EXPECT_EQ(noes, 1);
+    EXPECT_TRUE(posts.empty());
+
+    ASSERT_TRUE(screen().askConfirmation("使いますか？", "useCharges", [&noes] { ++noes; }));
+    game.advance(0.1);
+    ASSERT_TRUE(tapIn(confirmation(), "btnYes"));
+    game.advance(0.2);
+    EXPECT_EQ(noes, 1);
+    EXPECT_EQ(posts, std::vector<std::string>{"useCharges"});
+}
+
 TEST_F(Dialogs, OpenDialogsTakeEveryTouchSoNothingBelowThemCanBePressed) {
     int screenPresses = 0;
     auto below = engine::Button::create();

@@ -68,6 +68,10 @@ TEST(SafeNumber, ConversionsNeverOverflow) {
     EXPECT_EQ(SafeNumber::addSaturating(LLONG_MAX, 5), LLONG_MAX);
     EXPECT_EQ(SafeNumber::multiplySaturating(LLONG_MAX / 2, 3), LLONG_MAX);
     EXPECT_EQ(SafeNumber::sixDecimals(12.5), "12.500000");
+    // A count at the top plus a tick's income is stored as the top, never as "inf".
+    const double top = std::numeric_limits<double>::max();
+    EXPECT_EQ(SafeNumber::sixDecimals(top + top / 20), SafeNumber::sixDecimals(top));
+    EXPECT_EQ(SafeNumber::parseDouble(SafeNumber::sixDecimals(top + top / 20)), top);
 }
 
 TEST(SafeNumber, StoredCountsAreKeptToTheirRangeAndWhatLiesOutsideIsOneLine) {

@@ -75,11 +75,14 @@ TEST_F(ShopScreen, TheGoodsShowWhatTheStoreAndTheSettingsSay) {
     EXPECT_TRUE(enemyRemoval->getChildByName("imgSoldOut")->isVisible());
     EXPECT_TRUE(adRemoval->isEnabled());
     EXPECT_FALSE(adRemoval->getChildByName("imgSoldOut")->isVisible());
-    LogCapture log;
     tapGood("layoutBoost", 3);
+    game().frames(2);
+    EXPECT_EQ(shop()->getChildByTag(2005), nullptr) << "the sold-out removal opens nothing";
     tapGood("layoutBoost", 4);
-    EXPECT_EQ(log.countContaining("the enemy removal dialog is not built yet"), 0u);
-    EXPECT_EQ(log.countContaining("the ad removal dialog is not built yet"), 1u);
+    game().frames(2);
+    ASSERT_NE(shop()->getChildByTag(2005), nullptr);
+    EXPECT_EQ(labelText(shop()->imgLabel, 2006), settings.at("item").at("ad_delete").at("name").asString());
+    shop()->removeDialogsOfScreen();
     engine::Button* limit = engine::findWidgetByName<engine::Button>(defense, "btnDefenseLimit");
     EXPECT_TRUE(limit->isEnabled()) << "6 of 10: more can be bought";
     EXPECT_EQ(defense->getChildByName(ShopScene::kMaxMarkName), nullptr);
@@ -182,6 +185,7 @@ TEST_F(ShopScreen, EachClassItemButtonLooksAsItsClassStands) {
     LogCapture log;
     ASSERT_TRUE(tapInView(buttonOf(1)));
     ASSERT_TRUE(tapInView(buttonOf(2)));
+    shop()->removeDialogsOfScreen();  // the dialog it opened would take the next tap
     ASSERT_TRUE(tapInView(buttonOf(11)));
     EXPECT_EQ(log.countContaining("class1:0"), 0u) << "a class not owned takes no press";
     EXPECT_EQ(log.countContaining("class2:0"), 1u) << "a locked item still opens its dialog";

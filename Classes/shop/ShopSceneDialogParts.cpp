@@ -1,0 +1,123 @@
+// Pieces the purchase dialogs of defences and class items share: "Dialog.json" over the shop, its
+// picture, title and texts, the heart price, the locks of the pay buttons and the close button.
+
+#include "shop/ShopScene.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "platform/label.h"
+#include "platform/layout_loader.h"
+#include "platform/log.h"
+#include "platform/sprite.h"
+#include "services/PointManager.h"
+#include "services/Sounds.h"
+
+namespace {
+
+constexpr const char* kDialogLayout = "Dialog.json";
+constexpr int kDialogZ = 15;
+constexpr int kPieceZ = 2;
+constexpr int kTitleSize = 25;
+constexpr int kHeartPriceSize = 35;
+constexpr float kHeartPriceIndent = 10.0f;
+constexpr float kPictureRaise = 20.0f;
+constexpr int kSoundClose = 22;
+
+}  // namespace
+
+bool ShopScene::loadPurchaseDialog(const char* what) {
+    removeDialogsOfScreen();
+    engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
+    engine::ImageView* panel = root ? engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog") : nullptr;
+    engine::ImageView* plate = panel != nullptr ? engine::findWidgetByName<engine::ImageView>(panel, "imgLabel") : nullptr;
+    engine::Button* close = panel != nullptr ? engine::findWidgetByName<engine::Button>(panel, "btnClose") : nullptr;
+    if (plate == nullptr || close == nullptr) {
+        engine::logError("%s: %s cannot be loaded or lacks imgDialog, imgLabel or btnClose; no dialog shown", what,
+                         kDialogLayout);
+        return false;
+    }
+    adoptDialog(root, panel);
+    imgLabel = plate;
+    btnClose = close;
+    btnAction = nullptr;
+    btnHeart = engine::findWidgetByName<engine::Button>(panel, "btnHeart");
+    return true;
+}
+
+void ShopScene::addDialogPicture(const std::string& frame, bool revealed) {
+    auto picture = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!picture) return;  // the cache has logged the missing picture
+    const engine::Size panel = imgDialog->getContentSize();
+    picture->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    picture->setPosition(panel.width / 2, panel.height / 2 + kPictureRaise);
+    if (!revealed) picture->setColor(engine::Color3B::black());
+    imgDialog->addChild(picture, kPieceZ, kTagDialogPicture);
+}
+
+void ShopScene::addDialogTitle(const std::string& text) {
+    const engine::Size plate = imgLabel->getContentSize();
+    replaceChild(imgLabel,
+                 makeLabel(text, kTitleSize, engine::Vec2(0.5f, 0.5f), engine::Vec2(plate.width / 2, plate.height / 2),
+                           plate.width),
+                 kTagConfirm);
+}
+
+void ShopScene::addDialogText(const std::string& text, int tag, int size, float anchorY, float drop, float widthMargin) {
+    if (text.empty()) return;
+    const engine::Size panel = imgDialog->getContentSize();
+    auto label = makeLabel(text, size, engine::Vec2(0.5f, anchorY), engine::Vec2(panel.width / 2, panel.height / 2 - drop),
+                           panel.width - widthMargin);
+    if (!label) return;
+    label->setLineHeight(static_cast<float>(getLineHeight(static_cast<float>(size))));
+    replaceChild(imgDialog, label, tag);
+}
+
+void ShopScene::setHeartPriceLabel(int price) {
+    if (btnHeart == nullptr) return;
+    const std::string text = price >= 0 ? std::to_string(price) : "-";
+    if (auto* shown = dynamic_cast<engine::Label*>(btnHeart->getChildByTag(kTagConfirm))) {
+        shown->setString(text);
+        return;
+    }
+    const engine::Size size = btnHeart->getContentSize();
+    auto label = makeLabel(text, kHeartPriceSize, engine::Vec2(0.0f, 0.5f),
+                           engine::Vec2(size.width / 2 + kHeartPriceIndent, size.height / 2), size.width);
+    if (!label) return;
+    label->setAlignment(engine::TextHAlignment::LEFT);
+    replaceChild(btnHeart, label, kTagConfirm);
+}
+
+void ShopScene::attachDialogClose() {
+    engine::Button* close = btnClose;
+    onTouchEnded(close, [this, close] {
+        Sounds::playSE(kSoundClose);
+        close->setEnabled(false);
+        isDialogBusy = false;
+        hideDialog();
+    });
+}
+
+void ShopScene::showPurchaseDialog() {
+    addChild(dialogRoot, kDialogZ, kTagDialog);
+    showDialog();
+}
+
+int ShopScene::heartPriceSetting(const engine::Value& price, const char* good) {
+    const int64_t hearts = price.asInt64();
+    if (hearts < 0 || hearts > INT_MAX) {
+        engine::logWarning("%s: the price %lld is not a price in hearts; it cannot be bought with hearts", good,
+                           static_cast<long long>(hearts));
+        return -1;
+    }
+    return static_cast<int>(hearts);
+}
+
+bool ShopScene::heartsCover(int price) { return price >= 0 && price <= common::PointManager::getPoint(); }
+
+void ShopScene::lockPayButton(engine::Button* button) {
+    if (button == nullptr) return;
+    button->setEnabled(false);
+    if (engine::Node* lock = button->getChildByName("imgLock")) lock->setVisible(true);
+}

@@ -1,0 +1,254 @@
+// Ad and enemy removal, each bought once with hearts. Ads removed: the banner and its black strip
+// go at once and the tab bar slides down into their place. Enemies removed: the stored raid state
+// is cleared and the raid of this screen ends for good.
+//
+// The answer pays only while the removal dialog that asked is still open, with the payload it
+// left, and only while the removal is not yet bought and the balance covers it. The flag is
+// stored before the hearts are taken, so a kill in between leaves the removal, never the hearts
+// gone without it.
+
+#include "shop/ShopScene.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "ads/AdManager.h"
+#include "ads/GoogleAnalytics.h"
+#include "platform/actions.h"
+#include "platform/label.h"
+#include "platform/layout_loader.h"
+#include "platform/log.h"
+#include "platform/sprite.h"
+#include "platform/store.h"
+#include "services/PointManager.h"
+#include "services/Sounds.h"
+
+namespace {
+
+constexpr const char* kRemovalLayout = "Dialog.json";
+constexpr int kAdRemoval = 3;
+constexpr int kEnemyRemoval = 4;
+constexpr int kDialogZ = 15;
+constexpr int kLabelZ = 2;
+constexpr int kSoundOpen = 21;
+constexpr int kSoundClose = 22;
+constexpr int kNameSize = 25;
+constexpr int kBodySize = 28;
+constexpr int kPriceSize = 35;
+constexpr float kPriceIndent = 10.0f;
+constexpr float kBodyDrop = 90.0f;
+constexpr float kPictureRaise = 115.0f;
+constexpr float kFooterSlideSeconds = 0.5f;
+constexpr int kHomeTab = 1;
+constexpr int kNormalMusic = 1;
+const engine::Color3B kUnaffordableGrey{166, 166, 166};
+
+struct Removal {
+    const char* entry;        // settings "item" entry, and the stored flag of the purchase
+    const char* actionName;   // posted by the confirmation's yes
+    const char* buttonName;   // the shop's button, sold out once bought
+    const char* trackedLabel; // analytics label
+};
+
+// Kind 3 ads, kind 4 enemies; null for anything else.
+const Removal* removalOf(int kind) {
+    static constexpr Removal kAds{"ad_delete", "adDelete", "btnItem04", "広告削除"};
+    static constexpr Removal kEnemies{"enemy_delete", "enemyDelete", "btnItem03", "敵削除"};
+    if (kind == kAdRemoval) return &kAds;
+    if (kind == kEnemyRemoval) return &kEnemies;
+    return nullptr;
+}
+
+// A price in hearts as the settings give it; -1 for one that no balance can pay.
+int removalPrice(const engine::Value& entry, const char* name) {
+    const int64_t price = entry.at("price").asInt64();
+    if (price < 0 || price > INT_MAX) {
+        engine::logWarning("%s: the price %lld is not a price in hearts; it cannot be bought", name,
+                           static_cast<long long>(price));
+        return -1;
+    }
+    return static_cast<int>(price);
+}
+
+bool affordable(int price) { return price >= 0 && price <= common::PointManager::getPoint(); }
+
+void showLock(engine::Button* button) {
+    if (button == nullptr) return;
+    button->setEnabled(false);
+    if (engine::Node* lock = button->getChildByName("imgLock")) lock->setVisible(true);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the dialog
+
+void ShopScene::createDeleteDialog(int kind) {
+    const Removal* removal = removalOf(kind);
+    if (removal == nullptr) {
+        engine::logWarning("removal dialog: no removal of kind %d", kind);
+        return;
+    }
+    removeDialogsOfScreen();
+    engine::ImageView* panel = nullptr;
+    engine::WidgetPtr root = loadGoodsDialog(kRemovalLayout, panel);
+    if (!root) return;
+    auto* plate = engine::findWidgetByName<engine::ImageView>(panel, "imgLabel");
+    auto* heart = engine::findWidgetByName<engine::Button>(panel, "btnHeart");
+    auto* close = engine::findWidgetByName<engine::Button>(panel, "btnClose");
+    if (plate == nullptr || heart == nullptr || close == nullptr) {
+        engine::logError("removal dialog: %s lacks imgLabel, btnHeart or btnClose; no dialog", kRemovalLayout);
+        return;
+    }
+    adoptDialog(root, panel);
+    imgLabel = plate;
+    btnHeart = heart;
+    btnClose = close;
+    btnAction = nullptr;
+    btnBuy = nullptr;
+    removalDialog_ = root;
+
+    const engine::Value& entry = section("item").at(removal->entry);
+    const engine::Size plateSize = plate->getContentSize();
+    replaceChild(plate,
+                 makeLabel(entry.at("name").asString(), kNameSize, engine::Vec2(0.5f, 0.5f),
+                           engine::Vec2(plateSize.width / 2, plateSize.height / 2), plateSize.width),
+                 kTagConfirm);
+    const engine::Size size = panel->getContentSize();
+    // Shown as it stands: the text is never a format.
+    if (auto body = makeLabel(entry.at("dialog_text").asString(), kBodySize, engine::Vec2(0.5f, 0.5f),
+                              engine::Vec2(size.width / 2, size.height / 2 - kBodyDrop), size.width)) {
+        body->setLineHeight(static_cast<float>(getLineHeight(static_cast<float>(kBodySize))));
+        replaceChild(panel, body, kTagConfirm);
+    }
+
+    const int price = removalPrice(entry, removal->entry);
+    const engine::Size heartSize = heart->getContentSize();
+    if (auto label = makeLabel(price >= 0 ? std::to_string(price) : "-", kPriceSize, engine::Vec2(0.0f, 0.5f),
+                               engine::Vec2(heartSize.width / 2 + kPriceIndent, heartSize.height / 2), heartSize.width)) {
+        label->setAlignment(engine::TextHAlignment::LEFT);
+        replaceChild(heart, label, kTagConfirm);
+    }
+    // The dialog's only pay button, in the middle.
+    heart->setPositionX(size.width / 2);
+    if (!affordable(price) || userDefault->getBoolForKey(removal->entry)) {
+        heart->setEnabled(false);
+        heart->setColor(kUnaffordableGrey);
+    } else {
+        onTouchEnded(heart, [this, price, kind] { deleteHeartBtnEvent(price, kind); });
+    }
+
+    if (auto picture = engine::Sprite::createWithSpriteFrameName(entry.at("path").asString())) {
+        picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        picture->setPosition(size.width / 2, size.height / 2 + kPictureRaise);
+        panel->addChild(picture, kLabelZ, kTagDialogPicture);
+    }
+    onTouchEnded(close, [this, close, own = root.get()] {
+        Sounds::playSE(kSoundClose);
+        close->setEnabled(false);
+        if (dialogRoot.get() == own) hideDialog();
+    });
+
+    addChild(root, kDialogZ, kTagDialog);
+    showDialog();
+}
+
+void ShopScene::deleteHeartBtnEvent(int price, int kind) {
+    Sounds::playSE(kSoundOpen);
+    const Removal* removal = removalOf(kind);
+    if (removal == nullptr || userDefault->getBoolForKey(removal->entry) || !affordable(price)) {
+        engine::logInfo("removal %d: bought already or %d hearts do not cover the price", kind,
+                        common::PointManager::getPoint());
+        return;
+    }
+    pendingPrice = price;
+    pendingItemNo = kind;
+    pendingKey = removal->entry;
+    askingDialog_ = dialogRoot;
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), removal->actionName);
+}
+
+// ------------------------------------------------------------------ the answers
+
+bool ShopScene::takeRemovalAnswer(int kind) {
+    const Removal* removal = removalOf(kind);
+    const engine::WidgetPtr asking = askingDialog_.lock();
+    const bool asked = asking && asking == removalDialog_.lock() && asking == dialogRoot && isDialogOpen(asking.get()) &&
+                       pendingItemNo == kind && removal != nullptr && pendingKey == removal->entry;
+    pendingItemNo = 0;
+    pendingKey.clear();
+    askingDialog_.reset();
+    if (!asked) {
+        engine::logInfo("%s: no removal dialog waits for this answer; nothing is paid",
+                        removal != nullptr ? removal->actionName : "removal");
+        pendingPrice = 0;
+        return false;
+    }
+    if (userDefault->getBoolForKey(removal->entry)) {
+        refusePurchase(removal->entry, "it is bought already");
+        pendingPrice = 0;
+        return false;
+    }
+    if (!heartsStillCover(removal->entry)) {
+        pendingPrice = 0;
+        return false;
+    }
+    return true;
+}
+
+void ShopScene::markRemovalBought(const char* buttonName, const char* storeKey, int kind) {
+    showLock(btnHeart);
+    // With the flag stored, the shop's button takes its sold-out look.
+    setRemovalButton(buttonName, storeKey, kind);
+    updatePointLabel(0.0f);
+}
+
+void ShopScene::adDelete(void*) {
+    if (!takeRemovalAnswer(kAdRemoval)) return;
+    const Removal& removal = *removalOf(kAdRemoval);
+    userDefault->setBoolForKey(removal.entry, true);
+    userDefault->flush();
+    payPendingHearts();
+    pendingPrice = 0;
+
+    if (engine::Node* backing = getChildByTag(kTagBannerBacking)) removeChild(backing, true);
+    Ads::AdManager::hideBanner();
+    slideFooterDown();
+    markRemovalBought(removal.buttonName, removal.entry, kAdRemoval);
+    ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", removal.trackedLabel, 0);
+}
+
+void ShopScene::enemyDelete(void*) {
+    if (!takeRemovalAnswer(kEnemyRemoval)) return;
+    const Removal& removal = *removalOf(kEnemyRemoval);
+    const bool raidWasUnderWay = userDefault->getBoolForKey("raid_now");
+    userDefault->setBoolForKey("raid_now", false);
+    userDefault->setInteger64ForKey("raid_schedule", 0);
+    userDefault->setIntegerForKey("raid_schedule_time", 0);
+    userDefault->setBoolForKey(removal.entry, true);
+    userDefault->flush();
+    payPendingHearts();
+    pendingPrice = 0;
+
+    stopRaidForGood(raidWasUnderWay);
+    markRemovalBought(removal.buttonName, removal.entry, kEnemyRemoval);
+    ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", removal.trackedLabel, 0);
+}
+
+// ------------------------------------------------------------------ what follows a removal
+
+void ShopScene::stopRaidForGood(bool raidWasUnderWay) {
+    // Every raid step reads the flag again, but none is left waiting either.
+    stopRaidSteps();
+    if (!raidWasUnderWay) return;
+    hideBatch(kHomeTab);
+    Sounds::playBgm(kNormalMusic, true);
+    engine::logInfo("raid ended: enemies were removed");
+}
+
+void ShopScene::slideFooterDown() {
+    if (footerRoot == nullptr) return;
+    const float lift = footerRoot->getPositionY();
+    if (!(lift > 0.0f)) return;
+    footerRoot->runAction(engine::MoveBy::create(kFooterSlideSeconds, engine::Vec2(0.0f, -lift)));
+}
