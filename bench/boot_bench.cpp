@@ -18,11 +18,13 @@
 #include "platform/runtime.h"
 #include "platform/store.h"
 #include "play/MainScene.h"
+#include "BenchGames.h"
 #include "support/GameDriver.h"
 
 namespace {
 
 using testing_support::GameDriver;
+using namespace bench_games;
 
 constexpr int kFrameLimit = 60 * 30;
 
@@ -56,14 +58,6 @@ int bootToMainScreen(GameDriver& game) {
     return mainScreenRuns(game) ? frames : 0;
 }
 
-class QuietLog final {
-public:
-    // Lines are still formatted, as on the phone, but not written out.
-    QuietLog() { engine::Log::setSink([](engine::LogLevel, const std::string&) {}); }
-    ~QuietLog() { engine::Log::setSink({}); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-};
 
 void BM_BootToMainScreen(benchmark::State& state) {
     QuietLog quiet;

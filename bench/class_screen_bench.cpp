@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "services/GameManager.h"
+#include "BenchGames.h"
 #include "support/GameDriver.h"
 #include "support/PlayerSetups.h"
 #include "support/QuietApp.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using testing_support::GameDriver;
+using namespace bench_games;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
@@ -47,14 +49,6 @@ std::unique_ptr<GameDriver> gameWithEveryClass() {
     return game;
 }
 
-class QuietLog final {
-public:
-    // Lines are still formatted, as on the phone, but not written out.
-    QuietLog() { engine::Log::setSink([](engine::LogLevel, const std::string&) {}); }
-    ~QuietLog() { engine::Log::setSink({}); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-};
 
 void BM_ClassesScreenToFirstFrame(benchmark::State& state) {
     QuietLog quiet;

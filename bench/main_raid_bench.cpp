@@ -20,50 +20,19 @@
 #include "platform/render_texture.h"
 #include "platform/store.h"
 #include "play/MainScene.h"
+#include "BenchGames.h"
 #include "support/GameDriver.h"
 
 namespace {
 
 using testing_support::GameDriver;
+using namespace bench_games;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kUpdateBudgetMs = kFrameMs / 100.0;
 
 MainScene* mainScreen(const GameDriver& game) { return game.runningScreenOf<MainScene>(); }
 
-// A game past its tutorial with every class owned at 12 units, a raid under way that lasts, and
-// the walkers settled into their walks.
-std::unique_ptr<GameDriver> gameAtWalkerCaps() {
-    auto game = std::make_unique<GameDriver>();
-    auto& store = game->store();
-    store.setBoolForKey("show_prologue", true);
-    store.setBoolForKey("tutorial_end", true);
-    for (int c = 1; c <= 11; ++c) {
-        char key[32];
-        std::snprintf(key, sizeof key, "class%02d_count", c);
-        store.setIntegerForKey(key, 12);
-    }
-    store.setStringForKey("fecundity", "1234.500000");
-    store.setStringForKey("current_count", "98765432.100000");
-    store.setStringForKey("total_count", "123456789.000000");
-    store.setBoolForKey("raid_now", true);
-    store.setIntegerForKey("raid_count", 3);
-    store.setIntegerForKey("raid_attack", 1000000);
-    store.flush();
-    game->restart(true);
-    for (int step = 0; step < 100 && mainScreen(*game) == nullptr; ++step) game->advance(0.1);
-    if (mainScreen(*game) != nullptr) game->advance(5.0);
-    return game;
-}
-
-class QuietLog final {
-public:
-    // Lines are still formatted, as on the phone, but not written out.
-    QuietLog() { engine::Log::setSink([](engine::LogLevel, const std::string&) {}); }
-    ~QuietLog() { engine::Log::setSink({}); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-};
 
 void BM_MainRaidFrameUpdate(benchmark::State& state) {
     QuietLog quiet;

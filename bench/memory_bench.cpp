@@ -16,11 +16,13 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "play/MainScene.h"
+#include "BenchGames.h"
 #include "support/GameDriver.h"
 
 namespace {
 
 using testing_support::GameDriver;
+using namespace bench_games;
 
 constexpr double kDaySeconds = 24 * 3600;
 constexpr double kTapEverySeconds = 30;
@@ -38,33 +40,6 @@ double residentMegabytes() {
 
 bool mainScreenRuns(const GameDriver& game) { return game.runningScreenOf<MainScene>() != nullptr; }
 
-// Past the tutorial, every class at 12 units; the next boot runs through splash and loading.
-std::unique_ptr<GameDriver> seasonedGame() {
-    auto game = std::make_unique<GameDriver>();
-    auto& store = game->store();
-    store.setBoolForKey("show_prologue", true);
-    store.setBoolForKey("tutorial_end", true);
-    for (int c = 1; c <= 11; ++c) {
-        char key[32];
-        std::snprintf(key, sizeof key, "class%02d_count", c);
-        store.setIntegerForKey(key, 12);
-    }
-    store.setStringForKey("fecundity", "1234.500000");
-    store.setStringForKey("current_count", "98765432.100000");
-    store.setStringForKey("total_count", "123456789.000000");
-    store.flush();
-    game->restart(true);
-    return game;
-}
-
-class QuietLog final {
-public:
-    // Lines are still formatted, as on the phone, but not written out.
-    QuietLog() { engine::Log::setSink([](engine::LogLevel, const std::string&) {}); }
-    ~QuietLog() { engine::Log::setSink({}); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-};
 
 void BM_SevenGameDaysResidentMemory(benchmark::State& state) {
     QuietLog quiet;

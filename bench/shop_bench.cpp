@@ -21,11 +21,13 @@
 #include "play/MainScene.h"
 #include "services/GameManager.h"
 #include "shop/ShopScene.h"
+#include "BenchGames.h"
 #include "support/GameDriver.h"
 
 namespace {
 
 using testing_support::GameDriver;
+using namespace bench_games;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
@@ -55,13 +57,6 @@ std::unique_ptr<GameDriver> gameOnTheMainScreen() {
     return game;
 }
 
-class QuietLog final {
-public:
-    QuietLog() { engine::Log::setSink([](engine::LogLevel, const std::string&) {}); }
-    ~QuietLog() { engine::Log::setSink({}); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-};
 
 // Replaces the running screen by a new shop and runs the frame it enters in; false when the
 // shop did not come up.

@@ -18,11 +18,13 @@
 #include "platform/store.h"
 #include "platform/view.h"
 #include "play/MainScene.h"
+#include "BenchGames.h"
 #include "support/GameDriver.h"
 
 namespace {
 
 using testing_support::GameDriver;
+using namespace bench_games;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kWidth = 640;
@@ -31,37 +33,12 @@ constexpr int kHeight = 1136;
 MainScene* mainScreen(const GameDriver& game) { return game.runningScreenOf<MainScene>(); }
 
 // As the raid benchmark sets it up, in a device window of the window's size.
-std::unique_ptr<GameDriver> gameAtWalkerCaps() {
+std::unique_ptr<GameDriver> gameAtWalkerCapsInTheWindow() {
     GameDriver::Options options;
     options.frameSize = engine::Size(kWidth, kHeight);
-    auto game = std::make_unique<GameDriver>(options);
-    auto& store = game->store();
-    store.setBoolForKey("show_prologue", true);
-    store.setBoolForKey("tutorial_end", true);
-    for (int c = 1; c <= 11; ++c) {
-        char key[32];
-        std::snprintf(key, sizeof key, "class%02d_count", c);
-        store.setIntegerForKey(key, 12);
-    }
-    store.setStringForKey("fecundity", "1234.500000");
-    store.setStringForKey("current_count", "98765432.100000");
-    store.setBoolForKey("raid_now", true);
-    store.setIntegerForKey("raid_count", 3);
-    store.setIntegerForKey("raid_attack", 1000000);
-    store.flush();
-    game->restart(true);
-    for (int step = 0; step < 100 && mainScreen(*game) == nullptr; ++step) game->advance(0.1);
-    if (mainScreen(*game) != nullptr) game->advance(5.0);
-    return game;
+    return gameAtWalkerCaps(options);
 }
 
-class QuietLog final {
-public:
-    QuietLog() { engine::Log::setSink([](engine::LogLevel, const std::string&) {}); }
-    ~QuietLog() { engine::Log::setSink({}); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-};
 
 void BM_MainRaidFrameWindow(benchmark::State& state) {
     QuietLog quiet;
@@ -81,7 +58,7 @@ void BM_MainRaidFrameWindow(benchmark::State& state) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
     {
-        auto game = gameAtWalkerCaps();
+        auto game = gameAtWalkerCapsInTheWindow();
         engine::SdlRenderer renderer(sdl, /*owned=*/true);
         if (mainScreen(*game) == nullptr) {
             state.SkipWithError("the main screen never came up");
