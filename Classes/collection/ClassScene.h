@@ -98,6 +98,10 @@ private:
     void addPanelText(const std::string& text, int tag, float drop, bool hangsFromTop);
     void showHeartPrice(int price);
     void showLockedPayButton();
+    // The pay button's press: pays `price` in count, unflushed (the good's store write flushes
+    // both at once), and hides the pay buttons; false, with the "not enough" feedback, when the
+    // count does not cover it or a press is already being handled.
+    bool payInCount(long long price);
     void attachDialogClose();
     void dialogCloseBtnEvent(engine::Button* close);
     // Remembers the open dialog as the one a heart confirmation was asked for.

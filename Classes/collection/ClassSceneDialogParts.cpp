@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/widgets.h"
+#include "services/Economy.h"
 #include "services/PointManager.h"
 #include "services/Sounds.h"
 
@@ -156,5 +157,18 @@ bool ClassScene::takeHeartConfirmation(const char* action) {
         isDialogBusy = false;
         return false;
     }
+    return true;
+}
+
+bool ClassScene::payInCount(long long price) {
+    if (isDialogBusy) return false;
+    Sounds::playSE(kSoundOpen);
+    isDialogBusy = true;
+    if (!common::Economy(*userDefault, settings).payWithoutFlush(price)) {
+        canNotReleased();
+        return false;
+    }
+    if (btnAction != nullptr) btnAction->setVisible(false);
+    if (btnHeart != nullptr) btnHeart->setVisible(false);
     return true;
 }

@@ -103,17 +103,7 @@ void ClassScene::setLabelProductionDialog(int item) {
 // ------------------------------------------------------------------ paying
 
 void ClassScene::productionItemReleaseBtnEvent(int item, int doorLevel, const engine::ValueMap& entry) {
-    if (isDialogBusy) return;
-    Sounds::playSE(kSoundOpen);
-    isDialogBusy = true;
-    const long long price = SafeNumber::parseInt64(textOf(entry, "release"));
-    // Paid unflushed: the door level's store write flushes both at once.
-    if (!common::Economy(*userDefault, settings).payWithoutFlush(price)) {
-        canNotReleased();
-        return;
-    }
-    if (btnAction != nullptr) btnAction->setVisible(false);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    if (!payInCount(SafeNumber::parseInt64(textOf(entry, "release")))) return;
     storeDoorLevel(item);
     showDoorLevelRaised(item, doorLevel, entry, "通常開放");
 }

@@ -135,17 +135,7 @@ void ClassScene::setLabelClassListDialog(int classNumber, int level) {
 // ------------------------------------------------------------------ paying
 
 void ClassScene::classLevelReleaseBtnEvent(int classNumber, int level) {
-    if (isDialogBusy) return;
-    Sounds::playSE(kSoundOpen);
-    isDialogBusy = true;
-    const long long price = SafeNumber::parseInt64(textOf(classLevelData, "release"));
-    // Paid unflushed: the level's store write flushes both at once.
-    if (!common::Economy(*userDefault, settings).payWithoutFlush(price)) {
-        canNotReleased();
-        return;
-    }
-    if (btnAction != nullptr) btnAction->setVisible(false);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    if (!payInCount(SafeNumber::parseInt64(textOf(classLevelData, "release")))) return;
     storeLevel(classNumber, level);
     showLevelReleased(classNumber, level);
 }
