@@ -19,6 +19,7 @@
 #include "services/SafeNumber.h"
 #include "services/StoreKeys.h"
 #include "services/TextFormat.h"
+#include "support/FolderSnapshot.h"
 #include "support/ShopSession.h"
 #include "support/LogCapture.h"
 
@@ -456,24 +457,6 @@ TEST_F(ShopBoosts, AShareBoostLeavesAnOpenBoostDialogWithoutAUsableButton) {
 
 // ------------------------------------------------------------------ killed during a purchase
 
-// Copies what a process killed now would leave: the store's flushed state and the cloud's counts.
-void snapshotFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::filesystem::remove_all(to);
-    std::filesystem::create_directories(to);
-    for (const auto& entry : std::filesystem::directory_iterator(from)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name.ends_with("-shm")) continue;
-        std::filesystem::copy_file(entry.path(), to / name);
-    }
-}
-
-void restoreFolder(const std::filesystem::path& snapshot, const std::filesystem::path& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
-    for (const auto& entry : std::filesystem::directory_iterator(snapshot)) {
-        std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
-    }
-}
-
 TEST_F(ShopBoosts, AKillAtAnyStepOfAHeartPurchaseNeverChargesWithoutTheBoost) {
     const int price = boostPrice(1);
     const int start = 2 * price;
@@ -506,24 +489,12 @@ TEST_F(ShopBoosts, AKillAtAnyStepOfAHeartPurchaseNeverChargesWithoutTheBoost) {
 TEST_F(ShopBoosts, AKillBetweenTheCloudsWriteAndTheStoresFlushKeepsTheBoost) {
     const int price = boostPrice(2);
     openWith({true, 3 * price});
-    const std::filesystem::path snapshot = game().dataFolder().string() + "-at-payment";
-    int payments = 0;
-    engine::AppCCloudPlugin::Stand::setAfterItemSaved([&](const std::string& item, int) {
-        if (item != "point") return;
-        ++payments;
-        snapshotFolder(game().dataFolder(), snapshot);
-    });
+    testing_support::CloudSaveSnapshot atPayment(game(), "point");
     buyBoost(2);
-    engine::AppCCloudPlugin::Stand::setAfterItemSaved({});
-    ASSERT_EQ(payments, 1);
+    ASSERT_EQ(atPayment.saves(), 1);
 
     // The process dies the instant the cloud has taken the hearts.
-    game().kill(/*flushFirst=*/false);
-    restoreFolder(snapshot, game().dataFolder());
-    std::filesystem::remove_all(snapshot);
-    engine::AppCCloudPlugin::reset();
-    game().boot();
-    game().frames(2);
+    atPayment.restartFromTheSave();
     EXPECT_EQ(hearts(), 2 * price) << "the cloud's count is the balance";
     EXPECT_EQ(boostsHeld(2), 1) << "the boost was stored before the hearts were taken";
 }

@@ -524,24 +524,12 @@ TEST_F(ShopClassItems, AKillAtAnyStepOfAPurchaseNeverChargesWithoutTheItem) {
 TEST_F(ShopClassItems, AKillBetweenTheCloudsWriteAndTheStoresFlushKeepsTheItem) {
     const int price = priceOf(5);
     openWith({{{5, {2, 3, false}}}, price + 1, "0", true});
-    const std::filesystem::path snapshot = game().dataFolder().string() + "-at-payment";
-    int payments = 0;
-    engine::AppCCloudPlugin::Stand::setAfterItemSaved([&](const std::string& item, int) {
-        if (item != "point") return;
-        ++payments;
-        testing_support::snapshotFolder(game().dataFolder(), snapshot);
-    });
+    testing_support::CloudSaveSnapshot atPayment(game(), "point");
     openItemDialog(5);
     buyWithHearts();
-    engine::AppCCloudPlugin::Stand::setAfterItemSaved({});
-    ASSERT_EQ(payments, 1);
+    ASSERT_EQ(atPayment.saves(), 1);
 
-    game().kill(/*flushFirst=*/false);
-    testing_support::restoreFolder(snapshot, game().dataFolder());
-    std::filesystem::remove_all(snapshot);
-    engine::AppCCloudPlugin::reset();
-    game().boot();
-    game().frames(2);
+    atPayment.restartFromTheSave();
     EXPECT_EQ(hearts(), 1);
     EXPECT_TRUE(owned(5)) << "the item was stored before the hearts were taken";
 }

@@ -565,24 +565,12 @@ TEST_F(ShopDefenses, AKillAtAnyStepOfAPurchaseNeverChargesWithoutTheGood) {
 
 TEST_F(ShopDefenses, AKillBetweenTheCloudsWriteAndTheStoresFlushKeepsTheLimitPlace) {
     openWith({1, 3, 10, "0", true});
-    const std::filesystem::path snapshot = game().dataFolder().string() + "-at-payment";
-    int payments = 0;
-    engine::AppCCloudPlugin::Stand::setAfterItemSaved([&](const std::string& item, int) {
-        if (item != "point") return;
-        ++payments;
-        testing_support::snapshotFolder(game().dataFolder(), snapshot);
-    });
+    testing_support::CloudSaveSnapshot atPayment(game(), "point");
     openDialog(2);
     buyWithHearts();
-    engine::AppCCloudPlugin::Stand::setAfterItemSaved({});
-    ASSERT_EQ(payments, 1);
+    ASSERT_EQ(atPayment.saves(), 1);
 
-    game().kill(/*flushFirst=*/false);
-    testing_support::restoreFolder(snapshot, game().dataFolder());
-    std::filesystem::remove_all(snapshot);
-    engine::AppCCloudPlugin::reset();
-    game().boot();
-    game().frames(2);
+    atPayment.restartFromTheSave();
     EXPECT_EQ(hearts(), 8) << "the cloud took ceil(3 / 2)";
     EXPECT_EQ(limit(), 4) << "the place was stored before the hearts were taken";
 }

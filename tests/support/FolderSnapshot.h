@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/sdk_appc.h"
+#include "support/GameDriver.h"
+
 namespace testing_support {
 
 inline void snapshotFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -24,5 +27,41 @@ inline void restoreFolder(const std::filesystem::path& snapshot, const std::file
         std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
     }
 }
+
+// Copies the game's data folder each time the purchase cloud saves `item`, so that the game can
+// later start again from what a process killed at that instant would have left.
+class CloudSaveSnapshot final {
+public:
+    CloudSaveSnapshot(GameDriver& game, std::string item)
+        : game_(game), snapshot_(game.dataFolder().string() + "-at-cloud-save") {
+        engine::AppCCloudPlugin::Stand::setAfterItemSaved([this, item](const std::string& saved, int) {
+            if (saved != item) return;
+            ++saves_;
+            snapshotFolder(game_.dataFolder(), snapshot_);
+        });
+    }
+    ~CloudSaveSnapshot() {
+        engine::AppCCloudPlugin::Stand::setAfterItemSaved({});
+        std::filesystem::remove_all(snapshot_);
+    }
+    CloudSaveSnapshot(const CloudSaveSnapshot&) = delete;
+    CloudSaveSnapshot& operator=(const CloudSaveSnapshot&) = delete;
+
+    int saves() const { return saves_; }
+    // Stops watching; then kills the game, puts the copy back and starts it again.
+    void restartFromTheSave() {
+        engine::AppCCloudPlugin::Stand::setAfterItemSaved({});
+        game_.kill(/*flushFirst=*/false);
+        restoreFolder(snapshot_, game_.dataFolder());
+        engine::AppCCloudPlugin::reset();
+        game_.boot();
+        game_.frames(2);
+    }
+
+private:
+    GameDriver& game_;
+    std::filesystem::path snapshot_;
+    int saves_ = 0;
+};
 
 }  // namespace testing_support
