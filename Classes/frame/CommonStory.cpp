@@ -21,6 +21,9 @@
 #include "platform/touch.h"
 #include "services/GameManager.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 
@@ -215,7 +218,7 @@ void moveToScreen(int page, ScreenId screen, float fadeSeconds) {
 }
 
 void onTutorialBlackoutEnd(Common& screen) {
-    screen.userDefault->setIntegerForKey("tutorial_progress", 7);
+    screen.userDefault->setIntegerForKey(StoreKeys::kTutorialProgress, 7);
     screen.userDefault->flush();
     screen.removeChildByTag(Common::kTagStoryLayer);
     screen.scenarioStart(1, 1);
@@ -246,10 +249,10 @@ void onScenarioEnd(Common& screen) {
 
     engine::KeyValueStore& store = *screen.userDefault;
     GameManager& game = *GameManager::getInstance();
-    switch (store.getIntegerForKey("tutorial_progress", 0)) {
+    switch (store.getIntegerForKey(StoreKeys::kTutorialProgress, 0)) {
         case 1:
-            store.setStringForKey("current_count", kTutorialStartCount);
-            store.setStringForKey("total_count", kTutorialStartCount);
+            store.setStringForKey(StoreKeys::kCurrentCount, kTutorialStartCount);
+            store.setStringForKey(StoreKeys::kTotalCount, kTutorialStartCount);
             store.flush();
             screen.createTutorialDialog(1);
             return;
@@ -257,8 +260,8 @@ void onScenarioEnd(Common& screen) {
             startTutorialBlackout(screen);
             return;
         case 7:
-            store.setIntegerForKey("tutorial_progress", 0);
-            store.setBoolForKey("tutorial_end", true);
+            store.setIntegerForKey(StoreKeys::kTutorialProgress, 0);
+            store.setBoolForKey(StoreKeys::kTutorialEnd, true);
             store.flush();
             screen.createTutorialDialog(5);
             return;
@@ -272,12 +275,12 @@ void onScenarioEnd(Common& screen) {
         return;
     }
     if (screen.scenarioId == kOpeningStory) {
-        if (store.getBoolForKey("show_prologue", false)) {
+        if (store.getBoolForKey(StoreKeys::kShowPrologue, false)) {
             // A replay from the records screen goes back there.
             moveToScreen(kPageRecords, ScreenId::Records, kOpeningFadeSeconds);
             return;
         }
-        store.setBoolForKey("show_prologue", true);
+        store.setBoolForKey(StoreKeys::kShowPrologue, true);
         store.flush();
         moveToScreen(kPageMain, ScreenId::Main, kOpeningFadeSeconds);
     }

@@ -8,6 +8,9 @@
 #include "platform/store.h"
 #include "services/GameManager.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 constexpr int kPageMain = 1;
@@ -69,7 +72,7 @@ void LoadingScene::moveOn() {
     auto* store = engine::KeyValueStore::getInstance();
     auto* manager = GameManager::getInstance();
     const int previousPage = manager->currentScene;
-    const bool prologueSeen = store->getBoolForKey("show_prologue", false);
+    const bool prologueSeen = store->getBoolForKey(StoreKeys::kShowPrologue, false);
     // The page is set before the screen is built: its base reads it.
     manager->currentScene = prologueSeen ? kPageMain : kPageStory;
     nextScene_ = ScreenMakers::make(prologueSeen ? ScreenId::Main : ScreenId::Prologue);
@@ -82,5 +85,5 @@ void LoadingScene::moveOn() {
         engine::logError("loading: the %s screen could not be made; the loading screen stays",
                          prologueSeen ? "main" : "prologue");
     }
-    if (!store->getBoolForKey("ad_delete", false)) Ads::AdManager::loadBanner();
+    if (!store->getBoolForKey(StoreKeys::kAdDelete, false)) Ads::AdManager::loadBanner();
 }
