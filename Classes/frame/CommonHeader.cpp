@@ -149,7 +149,7 @@ void Common::updateNaviBarLabel(float) {
     const double total = storedDouble(store, StoreKeys::kTotalCount) + storedDouble(store, StoreKeys::kFecundity) / 20;
     if (current > storedDouble(store, StoreKeys::kHighestCount)) {
         store.setStringForKey(StoreKeys::kHighestCount, SafeNumber::sixDecimals(current));
-        if (page_ == 4) post("updateHighestStatus");
+        if (page() == 4) post("updateHighestStatus");
     }
     store.setStringForKey(StoreKeys::kCurrentCount, SafeNumber::sixDecimals(current));
     store.setStringForKey(StoreKeys::kTotalCount, SafeNumber::sixDecimals(total));
@@ -182,9 +182,9 @@ void Common::updateNaviBarLabel(float) {
                      0.5f, kRatePulse);
         }
     }
-    if (page_ == 4) post("updateStatus");
+    if (page() == 4) post("updateStatus");
 
-    resumeRaidAfterReturn(*this, page_);
+    resumeRaidAfterReturn(*this, page());
 }
 
 void Common::boostItemTimeCount(float) {
@@ -197,12 +197,12 @@ void Common::boostItemTimeCount(float) {
         store.setIntegerForKey(StoreKeys::kBoostTime, 0);
         store.setIntegerForKey(StoreKeys::kIsBoost, 0);
         updateFecundity();
-        if (page_ == 3 && chargesDialogNo != 0) post("updateChargesDialog");
+        if (page() == 3 && chargesDialogNo != 0) post("updateChargesDialog");
     } else {
         store.setIntegerForKey(StoreKeys::kBoostTime, left);
     }
     store.flush();
-    if (page_ == 3) {
+    if (page() == 3) {
         post("updateBoostLabel");
         post("updateBoostButton");
     }

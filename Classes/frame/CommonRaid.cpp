@@ -109,7 +109,7 @@ void Common::addEnemy(float) {
     store.setStringForKey(StoreKeys::raidDatetime(number), getDateTimeString());
     store.flush();
     engine::logInfo("敵襲撃開始:%d", number);
-    if (page_ == kRecordsPage) post("updateAttackStatus");
+    if (page() == kRecordsPage) post("updateAttackStatus");
 
     dropApproach(*this);
     scheduleOnce([this](float dt) { moveEnemy(dt); }, kFirstApproachDelay, Common::kRaidApproachKey);
@@ -141,7 +141,7 @@ void Common::raidAttackTick() {
     const int left = decremented(store.getIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this)));
     store.setIntegerForKey(StoreKeys::kRaidAttack, left);
     takeRaidShare();
-    if (page_ == kRecordsPage) post("updateLostStatus");
+    if (page() == kRecordsPage) post("updateLostStatus");
 
     if (left >= 1) {
         scheduleOnce([this](float dt) { moveEnemy(dt); }, kNextApproachDelay, Common::kRaidApproachKey);
