@@ -44,10 +44,6 @@ constexpr float kShortWindowLift = 120.0f;
 constexpr int kStoryMusic = 2;
 constexpr int kMainMusic = 1;
 
-constexpr int kPageMain = 1;
-constexpr int kPageRecords = 4;
-constexpr int kPageStory = 5;
-
 constexpr int kBossStory = 100;
 constexpr int kOpeningStory = 0;
 constexpr float kEndingFadeSeconds = 1.5f;
@@ -121,16 +117,13 @@ void playLineSounds(const engine::ValueMap& line) {
     if (has(line, "stopBgm")) Sounds::stopBgm();
 }
 
-// Replaces the running scene by a new screen of the page through a fade; when the screen cannot be
-// made the page goes back and this screen stays.
-void moveToScreen(int page, ScreenId screen, float fadeSeconds) {
-    GameManager& game = *GameManager::getInstance();
-    const int previousPage = game.currentScene;
-    game.currentScene = page;
+// Replaces the running scene by a new screen through a fade; when the screen cannot be made this
+// screen stays.
+void moveToScreen(ScreenId screen, float fadeSeconds) {
     engine::ScenePtr next = ScreenMakers::make(screen);
     if (!next) {
-        game.currentScene = previousPage;
-        engine::logError("story end: the next screen (page %d) could not be made; this screen stays", page);
+        engine::logError("story end: the next screen (page %d) could not be made; this screen stays",
+                         ScreenMakers::pageOf(screen));
         return;
     }
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(fadeSeconds, next));
@@ -272,18 +265,18 @@ void StoryPlayer::onScenarioEnd() {
     if (scenarioId_ == kBossStory) {
         game.endingReturnScene = 1;
         Ads::AdManager::hideIcon();
-        moveToScreen(kPageStory, ScreenId::Ending, kEndingFadeSeconds);
+        moveToScreen(ScreenId::Ending, kEndingFadeSeconds);
         return;
     }
     if (scenarioId_ == kOpeningStory) {
         if (store.getBoolForKey("show_prologue", false)) {
             // A replay from the records screen goes back there.
-            moveToScreen(kPageRecords, ScreenId::Records, kOpeningFadeSeconds);
+            moveToScreen(ScreenId::Records, kOpeningFadeSeconds);
             return;
         }
         store.setBoolForKey("show_prologue", true);
         store.flush();
-        moveToScreen(kPageMain, ScreenId::Main, kOpeningFadeSeconds);
+        moveToScreen(ScreenId::Main, kOpeningFadeSeconds);
     }
 }
 
@@ -490,7 +483,7 @@ void StoryPlayer::touchEnded() {
         return;
     }
     stopListening();
-    const int page = GameManager::getInstance()->currentScene;
+    const int page = screen_.page();
     if (page == 3 || page == 4) {
         Ads::AdManager::hideIcon();
     } else if (page == 1 || page == 2) {
