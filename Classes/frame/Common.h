@@ -3,7 +3,7 @@
 // screens that have them, owns the dialogs, formats numbers and runs the idle economy. Its
 // operations are spread over several source files by area:
 //   Common.cpp          construction, sheets and animations, music, interstitial roll
-//   CommonHeader.cpp    header, income tick, boost countdown
+//   CommonHeader.cpp    income tick and boost countdown; the header operations, handed to its Header
 //   CommonTabBar.cpp    tab bar and badges
 //   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
@@ -29,6 +29,7 @@
 #include "platform/sdk_video.h"
 #include "platform/value.h"
 #include "platform/widgets.h"
+#include "frame/Header.h"
 #include "frame/ScreenContext.h"
 
 namespace engine {
@@ -117,7 +118,9 @@ public:
     void initUserGameData(int) {}
     void resoucePreload(int) {}
 
-    // --- header and income ---
+    // --- header and income: the screen's header, built on pages 1 to 4 ---
+    Header& header() { return header_; }
+    const Header& header() const { return header_; }
     void createNaviBar(int page);
     void setNaviButtonEvent();
     void fecundityLabelScalAnimation(float dt);
@@ -263,10 +266,11 @@ public:
     // Opens the store address of the slot of the pressed icon.
     void tapIcon(engine::Node* item);
 
-protected:
-    static void logCreateFailure(const char* name);
     // Adds a handler run when the button's touch ends; other phases do nothing.
     static void onTouchEnded(engine::Widget* widget, std::function<void()> handler);
+
+protected:
+    static void logCreateFailure(const char* name);
     // The open dialog's panel, when a dialog is open under its tag.
     bool hasOpenDialog() const;
 
@@ -323,10 +327,6 @@ public:
     int pendingPrice = 0;
     int pendingClass = 0;
     int pendingLevel = 0;
-    engine::Widget* headerRoot = nullptr;
-    engine::Layout* layoutHeader = nullptr;
-    engine::Button* btnTm = nullptr;
-    engine::Button* btnApp = nullptr;
     engine::Widget* footerRoot = nullptr;
     engine::Button* btnHome = nullptr;
     engine::Button* btnChara = nullptr;
@@ -350,4 +350,6 @@ private:
     void onTabPressed(int tab);
     // Replaces this screen by a new one of the page; when that cannot be made, this screen and its tabs stay.
     void swapToTab(int page);
+
+    Header header_{*this};
 };
