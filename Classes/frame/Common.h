@@ -4,7 +4,7 @@
 // operations are spread over several source files by area:
 //   Common.cpp          construction, sheets and animations, music, interstitial roll
 //   CommonHeader.cpp    income tick and boost countdown; the header operations, handed to its Header
-//   CommonTabBar.cpp    tab bar and badges
+//   CommonTabBar.cpp    the tab bar operations, handed to its TabBar
 //   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
@@ -31,6 +31,7 @@
 #include "platform/widgets.h"
 #include "frame/Header.h"
 #include "frame/ScreenContext.h"
+#include "frame/TabBar.h"
 
 namespace engine {
 class KeyValueStore;
@@ -127,7 +128,9 @@ public:
     void updateNaviBarLabel(float dt);
     void boostItemTimeCount(float dt);
 
-    // --- tab bar ---
+    // --- tab bar: the screen's own, built by the screens that show one ---
+    TabBar& tabBar() { return tabBar_; }
+    const TabBar& tabBar() const { return tabBar_; }
     void createTabBar(int page);
     void updateTabBar(int page);
     void addBatch(int tab);
@@ -327,12 +330,6 @@ public:
     int pendingPrice = 0;
     int pendingClass = 0;
     int pendingLevel = 0;
-    engine::Widget* footerRoot = nullptr;
-    engine::Button* btnHome = nullptr;
-    engine::Button* btnChara = nullptr;
-    engine::Button* btnShop = nullptr;
-    engine::Button* btnRecord = nullptr;
-    engine::Button* btnRecommend = nullptr;
     engine::ValueMap iconDrawn;
     engine::ValueMap iconUrl;
 
@@ -340,16 +337,9 @@ protected:
     ScreenContext context_;
     // A confirmation laid over the open dialog, while it is open.
     engine::WidgetPtr confirmRoot_;
-    // The first accepted tab press disables every tab until the new screen replaces this one.
-    bool tabSwapPending_ = false;
     std::unique_ptr<StoryPlayer> storyPlayer_;
 
 private:
-    // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.
-    engine::Button* tabButton(int tab) const;
-    void onTabPressed(int tab);
-    // Replaces this screen by a new one of the page; when that cannot be made, this screen and its tabs stay.
-    void swapToTab(int page);
-
     Header header_{*this};
+    TabBar tabBar_{*this};
 };
