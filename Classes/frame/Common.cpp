@@ -201,7 +201,10 @@ void Common::onExit() {
     engine::Layer::onExit();
 }
 
-engine::ValueMap Common::getSettings() { return common::SettingsTable::load(); }
+const engine::ValueMap& Common::getSettings() {
+    if (!settingsTable_) settingsTable_ = common::SettingsTable::shared();
+    return settingsTable_->table();
+}
 
 const engine::Value& Common::section(const char* name) const {
     static const engine::Value none;

@@ -39,6 +39,9 @@ class EventListenerTouchOneByOne;
 class Touch;
 class Event;
 }  // namespace engine
+namespace common {
+class SettingsTable;
+}  // namespace common
 
 class Common : public engine::Layer,
                public engine::ApppVideoTriggerDelagate,
@@ -99,7 +102,8 @@ public:
     void onExit() final;
 
     // --- settings ---
-    engine::ValueMap getSettings();
+    // The run's settings table, read once and shared.
+    const engine::ValueMap& getSettings();
     // settings[section][key] without a crash when either is absent.
     const engine::Value& setting(const char* section, const char* key) const;
     const engine::Value& section(const char* name) const;
@@ -351,6 +355,8 @@ protected:
     bool tabSwapPending_ = false;
 
 private:
+    // The run's table, kept read while this screen lives; `settings` is this screen's copy of it.
+    std::shared_ptr<common::SettingsTable> settingsTable_;
     // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.
     engine::Button* tabButton(int tab) const;
     void onTabPressed(int tab);
