@@ -9,7 +9,7 @@
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
 //   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
-//   CommonStory.cpp     the story player
+//   CommonStory.cpp     the story operations, handed to the screen's StoryPlayer
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonReincarnation.cpp  the new game after the ending
 //   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
@@ -29,6 +29,7 @@
 #include "platform/sdk_video.h"
 #include "platform/value.h"
 #include "platform/widgets.h"
+#include "frame/ScreenContext.h"
 
 namespace engine {
 class KeyValueStore;
@@ -39,9 +40,8 @@ class EventListenerTouchOneByOne;
 class Touch;
 class Event;
 }  // namespace engine
-namespace common {
-class SettingsTable;
-}  // namespace common
+
+class StoryPlayer;
 
 class Common : public engine::Layer,
                public engine::ApppVideoTriggerDelagate,
@@ -70,14 +70,14 @@ public:
     static constexpr const char* kEnterBackgroundNotice = "enterBackground";
     static constexpr const char* kFont = "fonts/a-oft_maru_fork_pro.fnt";
 
-    Common();
+    explicit Common(const ScreenContext& context);
     ~Common() override;
 
-    // Makes a screen of type T: construction, then setupScreen; null (and one log line) when
-    // setupScreen fails, so the caller keeps the running screen.
+    // Makes a screen of type T for the context's page: construction, then setupScreen; null (and
+    // one log line) when setupScreen fails, so the caller keeps the running screen.
     template <class T>
-    static std::shared_ptr<T> createScreen(const char* name) {
-        auto screen = std::make_shared<T>();
+    static std::shared_ptr<T> createScreen(const char* name, const ScreenContext& context) {
+        auto screen = std::make_shared<T>(context);
         if (!screen->setupScreen()) {
             logCreateFailure(name);
             return nullptr;
@@ -86,8 +86,8 @@ public:
     }
     // A scene holding a new screen of type T; null when the screen could not be made.
     template <class T>
-    static engine::ScenePtr createSceneWith(const char* name) {
-        auto screen = createScreen<T>(name);
+    static engine::ScenePtr createSceneWith(const char* name, const ScreenContext& context) {
+        auto screen = createScreen<T>(name, context);
         if (!screen) return nullptr;
         auto scene = engine::Scene::create();
         scene->addChild(screen);
@@ -100,6 +100,10 @@ public:
     virtual void onScreenLeave();
     void onEnterTransitionDidFinish() final;
     void onExit() final;
+
+    // What the screen was made with; its page is the page it was built for.
+    const ScreenContext& context() const { return context_; }
+    int page() const { return context_.page(); }
 
     // --- settings ---
     // The run's settings table, read once and shared.
@@ -206,7 +210,8 @@ public:
     // --- reincarnation: the new game after the ending, then the main screen ---
     void reincarnation();
 
-    // --- story player ---
+    // --- story player: the screen's own, made when it first plays a story ---
+    StoryPlayer& storyPlayer();
     void scenarioStart(int scenarioId, int part);
     void updateScenario();
     void showText();
@@ -299,20 +304,6 @@ public:
     engine::Button* btnRanking = nullptr;
     engine::ImageView* imgCount = nullptr;
     engine::ImageView* imgSquare = nullptr;
-    int scenarioId = 0;
-    engine::ValueMap scenarioPart;
-    engine::ValueMap scenarioLine;
-    engine::ValueMap leftCharacterData;
-    engine::ValueMap rightCharacterData;
-    int scenarioLineNo = 1;
-    bool isTyping = false;
-    std::string scenarioText;
-    engine::Widget* scenarioRoot = nullptr;
-    engine::Button* btnTap = nullptr;
-    engine::ImageView* imgNameFrame = nullptr;
-    engine::ImageView* imgTextBox = nullptr;
-    bool isScenarioFinished = false;
-    std::shared_ptr<engine::EventListenerTouchOneByOne> scenarioListener;
     engine::WidgetPtr dialogRoot;
     engine::ImageView* imgDialog = nullptr;
     engine::ImageView* imgLabel = nullptr;
@@ -347,16 +338,14 @@ public:
     engine::ValueMap iconUrl;
 
 protected:
-    // The page this screen was built for (the run-time page when its construction began).
-    int page_ = 0;
+    ScreenContext context_;
     // A confirmation laid over the open dialog, while it is open.
     engine::WidgetPtr confirmRoot_;
     // The first accepted tab press disables every tab until the new screen replaces this one.
     bool tabSwapPending_ = false;
+    std::unique_ptr<StoryPlayer> storyPlayer_;
 
 private:
-    // The run's table, kept read while this screen lives; `settings` is this screen's copy of it.
-    std::shared_ptr<common::SettingsTable> settingsTable_;
     // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.
     engine::Button* tabButton(int tab) const;
     void onTabPressed(int tab);

@@ -5,6 +5,7 @@
 // ending came from: the main screen with reincarnation opened, or the records screen.
 
 #include <memory>
+#include <string>
 
 #include "frame/Common.h"
 #include "platform/touch.h"
@@ -18,10 +19,10 @@ public:
     static constexpr float kReturnFadeSeconds = 2.0f;
 
     // A scene holding a new ending screen; null when it could not be made. Callers set the page to 5.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<Ending> create();
+    static engine::ScenePtr createScene(const ScreenContext& context);
+    static std::shared_ptr<Ending> create(const ScreenContext& context);
 
-    Ending();
+    explicit Ending(const ScreenContext& context);
     ~Ending() override = default;
 
     bool setupScreen() override;
@@ -44,6 +45,10 @@ public:
     void scenarioTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void scenarioTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
+    // The script, the number of the line that runs next and the page shown so far.
+    engine::ValueMap scenarioPart;
+    int scenarioLineNo = 1;
+    std::string scenarioText;
     // Plain pointers point into this screen's tree.
     engine::Widget* layoutText = nullptr;
     bool isTextTyping = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/label.h"
@@ -122,8 +123,7 @@ protected:
     }
     // A new main screen built from the store as it is now, as the home tab builds one.
     void showNewMainScreen() {
-        GameManager::getInstance()->currentScene = 1;
-        engine::Director::getInstance()->replaceScene(MainScene::createScene());
+        engine::Director::getInstance()->replaceScene(MainScene::createScene(ScreenContext::forPage(1)));
         game_->frames(2);
         ASSERT_NE(screen(), nullptr);
     }
@@ -190,7 +190,7 @@ protected:
         return common::SafeNumber::sixDecimals(common::Economy(store(), settings).updateFecundity());
     }
     // Whether the story layer is up with its listener.
-    bool storyPlaying() const { return screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen()->storyPlayer().isPlaying(); }
     void tapStoryToItsEnd() {
         for (int taps = 0; storyPlaying() && taps < 200; ++taps) ASSERT_TRUE(game_->tap("btnTap"));
         game_->advance(0.5);  // the closing fade
@@ -373,7 +373,7 @@ TEST_F(ClassPanelTest, AReleaseKeepsTheTabsAndLevelUpButtonsStillUntilItsStoryEn
 
     game().advance(1.6);
     ASSERT_TRUE(storyPlaying()) << "story 3 starts when the doors have opened";
-    EXPECT_EQ(main->scenarioId, 3);
+    EXPECT_EQ(main->storyPlayer().scenarioId(), 3);
     EXPECT_EQ(screen()->releaseClass, 3);
     tapStoryToItsEnd();
     EXPECT_EQ(screen()->getChildByTag(Common::kTagStoryLayer), nullptr);

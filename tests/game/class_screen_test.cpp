@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "collection/ClassScene.h"
+#include "frame/StoryPlayer.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
@@ -46,6 +47,7 @@
 #include "support/PlayerSetups.h"
 #include "support/ScreenSession.h"
 #include "support/ScreenTestApp.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -204,8 +206,7 @@ protected:
     // A new classes screen from the store as it is now, as the class tab builds one.
     void showNewClassesScreen() {
         store().flush();
-        GameManager::getInstance()->currentScene = 2;
-        engine::Director::getInstance()->replaceScene(ClassScene::createScene());
+        engine::Director::getInstance()->replaceScene(ClassScene::createScene(ScreenContext::forPage(2)));
         game_->frames(2);
         ASSERT_NE(screen(), nullptr);
     }
@@ -291,7 +292,7 @@ protected:
         for (const auto& call : engine::CallJournal::callsTo("java", "trackEvent")) events.push_back(call.args);
         return events;
     }
-    bool storyPlaying() const { return screen() != nullptr && screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen() != nullptr && screen()->storyPlayer().isPlaying(); }
     void tapStoryToItsEnd() {
         for (int taps = 0; storyPlaying() && taps < 300; ++taps) ASSERT_TRUE(game_->tap("btnTap"));
         ASSERT_FALSE(storyPlaying());
@@ -332,7 +333,7 @@ TEST_F(ClassScreenTest, TheBlocksStandWhereTheWindowAndTheBannerPutThem) {
             EXPECT_EQ(row(n)->getLocalZOrder(), 1);
         }
         EXPECT_FLOAT_EQ(classes.scrollMain->getInnerContainerSize().height, 3133 - c.drop);
-        EXPECT_EQ(GameManager::getInstance()->currentScene, 2);
+        EXPECT_EQ(testing_support::shownPage(), 2);
         EXPECT_FALSE(classes.btnChara->isBright()) << "the class tab is the current one";
         const engine::Vec2 anchor = classes.btnWall->getAnchorPoint();
         EXPECT_EQ(anchor == engine::Vec2(0.5f, 0.5f) && classes.btnWall->getPositionX() == 320.0f, c.adsRemoved)
@@ -767,7 +768,7 @@ TEST_F(ClassScreenTest, LevelFourPlaysTheClassesLastStoryAndTheLastOneCallsTheBo
     EXPECT_FALSE(store().getBoolForKey("boss_battle"));
     EXPECT_FALSE(store().getBoolForKey("tab_batch_home"));
     ASSERT_TRUE(storyPlaying());
-    EXPECT_EQ(screen()->scenarioId, 10);
+    EXPECT_EQ(screen()->storyPlayer().scenarioId(), 10);
     game_->advance(kFadeSeconds);
     tapStoryToItsEnd();
     EXPECT_NE(screen(), nullptr) << "the classes screen goes on under the story";
@@ -781,7 +782,7 @@ TEST_F(ClassScreenTest, LevelFourPlaysTheClassesLastStoryAndTheLastOneCallsTheBo
     EXPECT_TRUE(store().getBoolForKey("tab_batch_home"));
     EXPECT_NE(game_->find("btnHome/batch"), nullptr);
     ASSERT_TRUE(storyPlaying());
-    EXPECT_EQ(screen()->scenarioId, 11);
+    EXPECT_EQ(screen()->storyPlayer().scenarioId(), 11);
 }
 
 // ------------------------------------------------------------------ the door item dialog

@@ -15,6 +15,7 @@
 
 #include "collection/RecordScene.h"
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/director.h"
@@ -34,6 +35,7 @@
 #include "services/Sounds.h"
 #include "support/GameDriver.h"
 #include "support/LogCapture.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -162,7 +164,7 @@ protected:
 };
 
 TEST_F(FirstGame, TheLoadingScreenOpensThePrologueOnTheStoryPageWithItsMusic) {
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
+    EXPECT_EQ(testing_support::shownPage(), 5);
     EXPECT_TRUE(endsWith(engine::AudioEngine::currentBackgroundMusic(), "bgm03.wav"))
         << engine::AudioEngine::currentBackgroundMusic();
     EXPECT_EQ(game.store().getIntegerForKey("play_bgm_id"), Prologue::kMusic);
@@ -193,26 +195,26 @@ TEST_F(FirstGame, ThePrologueIsPlayedPageByPageThenTheOpeningStoryAndTheFirstMai
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->touchListener, nullptr);
     ASSERT_NE(screen->getChildByTag(Common::kTagStoryLayer), nullptr);
-    EXPECT_EQ(screen->scenarioId, 0);
+    EXPECT_EQ(screen->storyPlayer().scenarioId(), 0);
     EXPECT_TRUE(endsWith(engine::AudioEngine::currentBackgroundMusic(), "bgm02.wav"));
     EXPECT_FALSE(game.store().getBoolForKey("show_prologue"));
 
     // Its taps reach the story player, not the prologue's page.
     const std::string page = PageView<Prologue>{screen}.text();
-    const std::string firstLine = screen->scenarioText;
+    const std::string firstLine = screen->storyPlayer().scenarioText();
     game.advance(5);
     ASSERT_TRUE(game.tap("btnTap"));
-    EXPECT_NE(screen->scenarioText, firstLine) << "the story moved on to its second line";
+    EXPECT_NE(screen->storyPlayer().scenarioText(), firstLine) << "the story moved on to its second line";
     EXPECT_EQ(PageView<Prologue>{screen}.text(), page);
 
-    for (int taps = 0; screen->scenarioListener && taps < 100; ++taps) {
+    for (int taps = 0; screen->storyPlayer().isPlaying() && taps < 100; ++taps) {
         game.advance(0.5);
         ASSERT_TRUE(game.tap("btnTap"));
     }
-    EXPECT_EQ(screen->scenarioListener, nullptr);
+    EXPECT_FALSE(screen->storyPlayer().isPlaying());
     ASSERT_TRUE(advanceUntil<MainScene>(game, 0.3 + 2.0 + 0.5));
     EXPECT_TRUE(game.store().getBoolForKey("show_prologue"));
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
     game.frames(2);
     MainScene* main = runningScreen<MainScene>(game);
     ASSERT_NE(main, nullptr);
@@ -270,7 +272,7 @@ TEST_F(FirstGame, AKillInTheMiddleOfThePrologueStartsItAgainOnTheNextLaunch) {
     game.restart(/*flushFirst=*/false);
     ASSERT_TRUE(advanceUntil<Prologue>(game, 12, /*noFadeOnTheWay=*/true));
     EXPECT_FALSE(game.store().getBoolForKey("show_prologue"));
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
+    EXPECT_EQ(testing_support::shownPage(), 5);
     game.frames(1);
     EXPECT_EQ(prologue()->scenarioLineNo, 1);
     ASSERT_TRUE(waitTyped(game, prologue()));
@@ -298,16 +300,16 @@ TEST_F(AfterTheBoss, TheBossStoryLeadsToTheEndingWhichOpensReincarnationOnTheMai
     MainScene* main = runningScreen<MainScene>(game);
     ASSERT_NE(main, nullptr);
     // The boss beaten by taps starts its story.
-    for (int taps = 0; main->scenarioListener == nullptr && taps < 100; ++taps) ASSERT_TRUE(game.tap("imgSquare/btnBoss"));
-    ASSERT_NE(main->scenarioListener, nullptr);
-    EXPECT_EQ(main->scenarioId, 100);
-    for (int taps = 0; main->scenarioListener && taps < 100; ++taps) {
+    for (int taps = 0; !main->storyPlayer().isPlaying() && taps < 100; ++taps) ASSERT_TRUE(game.tap("imgSquare/btnBoss"));
+    ASSERT_TRUE(main->storyPlayer().isPlaying());
+    EXPECT_EQ(main->storyPlayer().scenarioId(), 100);
+    for (int taps = 0; main->storyPlayer().isPlaying() && taps < 100; ++taps) {
         game.advance(0.5);
         ASSERT_TRUE(game.tap("btnTap"));
     }
     game.advance(0.35);
     EXPECT_EQ(GameManager::getInstance()->endingReturnScene, Ending::kReturnToMain);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
+    EXPECT_EQ(testing_support::shownPage(), 5);
     ASSERT_TRUE(advanceUntil<Ending>(game, 1.5 + 0.5));
     game.frames(1);
     Ending* ending = runningScreen<Ending>(game);
@@ -321,7 +323,7 @@ TEST_F(AfterTheBoss, TheBossStoryLeadsToTheEndingWhichOpensReincarnationOnTheMai
     EXPECT_TRUE(game.store().getBoolForKey("reincarnation_possible"));
     EXPECT_TRUE(game.store().getBoolForKey("show_ending"));
     EXPECT_TRUE(GameManager::getInstance()->isEndingFinished);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
 
     ASSERT_TRUE(advanceUntil<MainScene>(game, 2.0 + 0.5));
     game.frames(2);
@@ -361,9 +363,8 @@ public:
         store.setInteger64ForKey("raid_schedule", engine::System::unixTime());
         store.setIntegerForKey("raid_schedule_time", 3600);
         store.flush();
-        GameManager::getInstance()->currentScene = 5;
         GameManager::getInstance()->endingReturnScene = returnScene;
-        auto scene = Ending::createScene();
+        auto scene = Ending::createScene(ScreenContext::forPage(5));
         if (scene && script) {
             for (const auto& child : scene->getChildren()) {
                 if (auto* ending = dynamic_cast<Ending*>(child.get())) {
@@ -489,7 +490,7 @@ TEST_F(OwnEnding, AReplayFromTheRecordsScreenGoesBackThereAndChangesNothingStore
     start(script({content("あ"), endLine()}), Ending::kReturnToRecords);
     ASSERT_TRUE(waitTyped(*game, ending()));
     tapScreen(*game);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 4);
+    EXPECT_EQ(testing_support::shownPage(), 4);
     LogCapture log;
     tapScreen(*game);  // taps after the end do nothing
     EXPECT_EQ(log.text().find("ending touch"), std::string::npos) << "the listener is gone: " << log.text();
@@ -501,7 +502,7 @@ TEST_F(OwnEnding, AReplayFromTheRecordsScreenGoesBackThereAndChangesNothingStore
     EXPECT_FALSE(game->store().getBoolForKey("reincarnation_possible"));
     EXPECT_FALSE(game->store().getBoolForKey("show_ending"));
     EXPECT_FALSE(GameManager::getInstance()->isEndingFinished);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 4);
+    EXPECT_EQ(testing_support::shownPage(), 4);
 }
 
 TEST_F(OwnEnding, AScriptWithAMissingLineEndsThereInsteadOfStayingOnADeadPage) {

@@ -16,6 +16,7 @@
 
 #include "collection/ClassScene.h"
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "platform/armature.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -31,6 +32,7 @@
 #include "services/SettingsTable.h"
 #include "support/GoldenPicture.h"
 #include "support/GameDriver.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -125,7 +127,7 @@ protected:
         game_->advance(0.5);
     }
 
-    bool storyPlaying() const { return screen() != nullptr && screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen() != nullptr && screen()->storyPlayer().isPlaying(); }
     // Taps until the story closes, then waits out its closing fade.
     void tapThroughStory() {
         ASSERT_TRUE(storyPlaying()) << "no story is playing";
@@ -350,7 +352,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrder) {
     EXPECT_EQ(tabsEnabled(), (std::vector<bool>{false, true, false, false}));
 
     playOn(Stage::ClassTab, Stage::ClassesScreen);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 2);
+    EXPECT_EQ(testing_support::shownPage(), 2);
     ASSERT_NE(classesScreen(), nullptr);
     EXPECT_EQ(tabsEnabled(), (std::vector<bool>{false, false, false, false})) << "a new tab bar in the tutorial";
     expectOneArrow(levelTwoButton(), engine::Vec2(levelTwoButton()->getContentSize().width / 2, 220.0f), 180.0f);
@@ -378,7 +380,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrder) {
     playOn(Stage::Blackout, Stage::FarmersStory);
     EXPECT_EQ(progress(), 7);
     EXPECT_TRUE(storyPlaying());
-    EXPECT_EQ(mainScreen()->scenarioId, 1);
+    EXPECT_EQ(mainScreen()->storyPlayer().scenarioId(), 1);
 
     // Its end ends the tutorial and opens dialog 5.
     playOn(Stage::FarmersStory, Stage::Dialog5);
@@ -433,7 +435,7 @@ TEST_P(TutorialRestartTest, AKilledTutorialStartsAgainFromTheBeginning) {
     EXPECT_FALSE(ended());
     EXPECT_EQ(progress(), 1) << "step 0 at launch, step 1 once the main screen is shown";
     EXPECT_TRUE(storyPlaying());
-    EXPECT_EQ(mainScreen()->scenarioId, 0);
+    EXPECT_EQ(mainScreen()->storyPlayer().scenarioId(), 0);
     EXPECT_EQ(common::SafeNumber::parseDouble(text("current_count")), 0.0);
     EXPECT_EQ(common::SafeNumber::parseDouble(text("total_count")), 0.0);
     EXPECT_EQ(text(kTapCountKey), "0");
@@ -588,8 +590,7 @@ TEST_F(TutorialDialogTest, DialogFourIsNotOpenedOnAScreenThatWasReplacedMeanwhil
     game().advance(0.2);
     ASSERT_TRUE(game().tap("DialogTutorial/btnOk"));
     game().advance(0.1);
-    GameManager::getInstance()->currentScene = 1;
-    engine::Director::getInstance()->replaceScene(MainScene::createScene());
+    engine::Director::getInstance()->replaceScene(MainScene::createScene(ScreenContext::forPage(1)));
     game().advance(1.0);
     ASSERT_NE(mainScreen(), nullptr);
     EXPECT_TRUE(tutorialDialogs().empty());
