@@ -41,9 +41,12 @@ private:
     void endDrag();
     bool saveNodes() const;
     void stepFrame();
+    // The window's loop: fixed frames on the wall clock, presents paced to the display.
+    void runPaced();
+    double displayRefreshSeconds() const;
     void present();
     void closePurchaseViewIfOpen();
-    void returnFromShareSheet();
+    void answerShareSheets();
     bool saveScreenshot() const;
     double gameSeconds() const;
 
@@ -58,7 +61,5 @@ private:
     };
     std::optional<DragUnderWay> drag_;
     uint64_t framesRun_ = 0;
-    // The frame of the last share sheet answered.
-    uint64_t lastShareFrame_ = 0;
     bool minimised_ = false;
 };
