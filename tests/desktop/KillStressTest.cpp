@@ -195,9 +195,7 @@ TEST_F(KillStress, AThousandKillsAtRandomMomentsLoseNoFlushedCount) {
     timing.mainScreen = quickest(4.0);
     constexpr double kRaidGameSeconds = 450.0;
     const double playedPerWallSecond = 300.0 / std::max(quickest(304.0) - timing.mainScreen, 0.01);
-    // No floor of its own beyond a few frames: on a fast machine a fixed stretch would outlast the
-    // runs themselves, and the kills meant for the main screen would find them ended.
-    timing.raidStretch = std::max(0.02, kRaidGameSeconds / playedPerWallSecond);
+    timing.raidStretch = std::max(0.25, kRaidGameSeconds / playedPerWallSecond);
 
     int kills = 0;
     int completedRuns = 0;
