@@ -190,7 +190,7 @@ void Common::boostItemTimeCount(float) {
         store.setIntegerForKey("boost_time", 0);
         store.setIntegerForKey("is_boost", 0);
         updateFecundity();
-        if (page() == 3 && chargesDialogNo != 0) post("updateChargesDialog");
+        if (page() == 3 && dialogs().chargesDialogNo() != 0) post("updateChargesDialog");
     } else {
         store.setIntegerForKey("boost_time", left);
     }
