@@ -18,11 +18,13 @@
 #include "platform/store.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 #include "services/TextFormat.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 
 constexpr const char* kMovieLayout = "DialogMovie.json";
 constexpr float kOfferDelay = 0.1f;
@@ -48,7 +50,7 @@ void restoreMusic(int bgmId) {
 }
 
 double storedFecundity(const engine::KeyValueStore& store) {
-    return SafeNumber::parseDouble(store.getStringForKey("fecundity", "0"));
+    return SafeNumber::parseDouble(store.getStringForKey(StoreKeys::kFecundity, "0"));
 }
 
 // The stored fraction is dropped before the gain is added; the sum stops short of overflowing.
@@ -81,7 +83,7 @@ void VideoOffer::triggerSuccess(const char*, const char* text2, const char* text
             // A second report before the offer shows: the music saved by the first one stands.
             engine::logInfo("動画オファー: an offer is already on its way");
         } else {
-            savedBgmId_ = screen_.userDefault->getIntegerForKey("play_bgm_id", 0);
+            savedBgmId_ = screen_.userDefault->getIntegerForKey(StoreKeys::kPlayBgmId, 0);
             Sounds::stopBgm();
             engine::ApppVideoPlugin::setLPEventDelegate(VideoAdForwarder::getInstance());
             triggerParam1_ = text2 != nullptr ? text2 : "";
@@ -185,8 +187,8 @@ void VideoOffer::conversion(const char* amount, const char* text2, const char* t
         engine::logInfo("conversion: no production to add (%f)", gain);
         return;
     }
-    addToStoredCount(*screen_.userDefault, "current_count", gain);
-    addToStoredCount(*screen_.userDefault, "total_count", gain);
+    addToStoredCount(*screen_.userDefault, StoreKeys::kCurrentCount, gain);
+    addToStoredCount(*screen_.userDefault, StoreKeys::kTotalCount, gain);
     screen_.userDefault->flush();
 }
 
