@@ -109,8 +109,8 @@ void VideoOffer::createMovieDialog() {
         restoreMusic(savedBgmId_);
         return;
     }
-    screen_.adoptDialog(root, panel);
-    screen_.btnClose = close;
+    screen_.dialogs().adopt(root, panel);
+    screen_.dialogs().setBtnClose(close);
 
     const int giftSeconds = screen_.setting("dialog", "movie_gift").asInt();
     const int64_t gift = SafeNumber::toInt64(storedFecundity(*screen_.userDefault) * giftSeconds);
@@ -138,16 +138,7 @@ void VideoOffer::createMovieDialog() {
     engine::Widget* own = root.get();  // the buttons live inside it, so it outlives every press
     // Closes this offer even when a newer dialog is held meanwhile.
     Common& screen = screen_;
-    auto closeOwn = [&screen, own] {
-        if (screen.dialogRoot.get() == own) {
-            screen.hideDialog();
-            return;
-        }
-        engine::WidgetPtr newer = screen.dialogRoot;
-        screen.dialogRoot = std::dynamic_pointer_cast<engine::Widget>(own->getSharedPtr());
-        screen.hideDialog();
-        screen.dialogRoot = newer;
-    };
+    auto closeOwn = [&screen, own] { screen.dialogs().hide(own); };
     Common::onTouchEnded(play, [this, play, closeOwn] {
         // One press starts one video: a second tap finds the button off.
         if (!play->isEnabled()) return;
