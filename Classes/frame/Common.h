@@ -1,21 +1,22 @@
 #pragma once
 // The base of every screen: it loads the settings table, builds the header and tab bar on the
-// screens that have them, owns the dialogs, formats numbers and runs the idle economy. Its
+// screens that have them, holds the screen's dialog stack (DialogStack), formats numbers and runs
+// the idle economy. Its
 // operations are spread over several source files by area:
 //   Common.cpp          construction, sheets and animations, music, interstitial roll
 //   CommonHeader.cpp    header, income tick, boost countdown
 //   CommonTabBar.cpp    tab bar and badges
-//   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback
+//   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback, on the stack
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
 //   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
-//   CommonStory.cpp     the story player
+//   CommonStory.cpp     the story operations, handed to the screen's StoryPlayer
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonReincarnation.cpp  the new game after the ending
 //   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
 //   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
 //   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
-//   CommonVideo.cpp     the rewarded-video offer and the plugin's reports
+//   CommonVideo.cpp     the rewarded-video operations, handed to the screen's VideoOffer
 //   CommonDownload.cpp  a newer settings table and font from the content server
 //   CommonIcons.cpp     the cross-promotion icon row
 
@@ -26,9 +27,9 @@
 
 #include "platform/label.h"
 #include "platform/scene.h"
-#include "platform/sdk_video.h"
 #include "platform/value.h"
 #include "platform/widgets.h"
+#include "frame/DialogStack.h"
 #include "frame/ScreenContext.h"
 
 namespace engine {
@@ -41,10 +42,10 @@ class Touch;
 class Event;
 }  // namespace engine
 
-class Common : public engine::Layer,
-               public engine::ApppVideoTriggerDelagate,
-               public engine::ApppVideoOnClickTriggerDelegate,
-               public engine::ApppCloseEventDelegate {
+class StoryPlayer;
+class VideoOffer;
+
+class Common : public engine::Layer {
 public:
     // Node tags shared by several screens.
     static constexpr int kTagHeader = 2001;
@@ -104,7 +105,8 @@ public:
     int page() const { return context_.page(); }
 
     // --- settings ---
-    engine::ValueMap getSettings();
+    // The run's settings table, read once and shared.
+    const engine::ValueMap& getSettings();
     // settings[section][key] without a crash when either is absent.
     const engine::Value& setting(const char* section, const char* key) const;
     const engine::Value& section(const char* name) const;
@@ -144,26 +146,17 @@ public:
     void hideDialog();
     void hideDialog(const std::string& text);
     void createNormalDialog(const std::string& text);
-    void createConfirmDialog(const std::string& text, const std::string& actionName);
+    // Lays a yes/no question over the open dialog; its yes takes the action's buttons and posts its name.
+    void createConfirmDialog(const std::string& text, const ConfirmedAction& action);
     void createDialog(int kind, const std::string& text);
     void canNotReleased();
-    // Makes `root` the screen's open dialog: placed for the window, modal, held in dialogRoot with
-    // its panel; the other dialog members are forgotten until the caller sets its own.
-    void adoptDialog(const engine::WidgetPtr& root, engine::ImageView* panel);
+    // The screen's dialogs: the open one and its widgets, the question over it, the busy flag.
+    DialogStack& dialogs() { return dialogs_; }
+    const DialogStack& dialogs() const { return dialogs_; }
 
-    // --- shop and its goods: dialogs, boost countdown ---
-    // Removes at once every dialog of the screen, under either dialog tag, as a close would (no
-    // member keeps pointing into it, the busy flag is cleared). Dialog builders call it first.
-    void removeDialogsOfScreen();
-    // Whether `root` is a dialog still on this screen and not on its way out.
-    bool isDialogOpen(const engine::Node* root) const;
+    // --- boost countdown ---
     // The timer key of boostItemTimeCount, which stops itself through it.
     static constexpr const char* kBoostCountdownKey = "boostItemTimeCount";
-
-    // --- shop charges: a question whose no gives the asking button back ---
-    // As createConfirmDialog; `onNo` runs once a no has removed the layer. False when no question
-    // opened (one is open already, or the layout is missing), so the caller can undo its press.
-    bool askConfirmation(const std::string& text, const std::string& actionName, std::function<void()> onNo);
 
     // --- purchases paid in hearts (the confirmation's yes) ---
     // The confirmed purchase of `good` at pendingPrice may go on: the price is not negative and the
@@ -207,7 +200,8 @@ public:
     // --- reincarnation: the new game after the ending, then the main screen ---
     void reincarnation();
 
-    // --- story player ---
+    // --- story player: the screen's own, made when it first plays a story ---
+    StoryPlayer& storyPlayer();
     void scenarioStart(int scenarioId, int part);
     void updateScenario();
     void showText();
@@ -225,7 +219,7 @@ public:
     // --- interstitials, share sheet and screenshots ---
     // Shows the interstitial of the placement 0.3 to 0.6 s later, unless this screen is gone by then.
     void showInterstitial(int placement);
-    // The share dialog's two buttons open the share sheet; the first press disables both.
+    // The open share dialog's two buttons open the share sheet; the first press disables both.
     void setShareBtnEvent();
     // The share sheet has closed: posts "startShareBoost".
     static void postShareCallBack();
@@ -236,15 +230,16 @@ public:
     static constexpr const char* kScreenshotFile = "screenshot.png";
     static constexpr int kShareShotHeight = 631;
 
-    // --- rewarded-video offer ---
+    // --- rewarded-video offer: the screen's own, made when a report first reaches it ---
+    VideoOffer& videoOffer();
     // Asks the plugin for a video with the trigger's keys; the report goes to the running screen.
     void loadVideoTrigger();
-    void triggerSuccess(const char* text1, const char* text2, const char* text3) override;
-    void triggerFailure(const char* key, const char* error) override;
-    void conversion(const char* amount, const char* text2, const char* text3) override;
-    void conversionError(const char* message) override;
-    void closeVideoLP() override;
-    void failVideoLP() override;
+    void triggerSuccess(const char* text1, const char* text2, const char* text3);
+    void triggerFailure(const char* key, const char* error);
+    void conversion(const char* amount, const char* text2, const char* text3);
+    void conversionError(const char* message);
+    void closeVideoLP();
+    void failVideoLP();
     void createMovieDialog(float dt);
     void callCreateNormalDialog(float dt);
 
@@ -260,21 +255,16 @@ public:
     // Opens the store address of the slot of the pressed icon.
     void tapIcon(engine::Node* item);
 
-protected:
-    static void logCreateFailure(const char* name);
     // Adds a handler run when the button's touch ends; other phases do nothing.
     static void onTouchEnded(engine::Widget* widget, std::function<void()> handler);
-    // The open dialog's panel, when a dialog is open under its tag.
-    bool hasOpenDialog() const;
+
+protected:
+    static void logCreateFailure(const char* name);
 
 public:
     // Members the screens share (see the screen convention): plain pointers point into this
     // screen's tree and are valid while it lives; the open dialog is held so that closing it
     // never touches a node already removed.
-    bool isTriggerReload = false;
-    std::string triggerParam1;
-    std::string triggerParam2;
-    int savedBgmId = 0;
     engine::KeyValueStore* userDefault = nullptr;
     engine::ValueMap settings;
     engine::ValueMap adFrequency;
@@ -295,37 +285,9 @@ public:
     engine::Widget* recordRoot = nullptr;
     engine::ScrollView* scrollMain = nullptr;
     engine::Layout* productionLayout = nullptr;
-    engine::Button* btnTwitter = nullptr;
-    engine::Button* btnFacebook = nullptr;
     engine::Button* btnRanking = nullptr;
     engine::ImageView* imgCount = nullptr;
     engine::ImageView* imgSquare = nullptr;
-    int scenarioId = 0;
-    engine::ValueMap scenarioPart;
-    engine::ValueMap scenarioLine;
-    engine::ValueMap leftCharacterData;
-    engine::ValueMap rightCharacterData;
-    int scenarioLineNo = 1;
-    bool isTyping = false;
-    std::string scenarioText;
-    engine::Widget* scenarioRoot = nullptr;
-    engine::Button* btnTap = nullptr;
-    engine::ImageView* imgNameFrame = nullptr;
-    engine::ImageView* imgTextBox = nullptr;
-    bool isScenarioFinished = false;
-    std::shared_ptr<engine::EventListenerTouchOneByOne> scenarioListener;
-    engine::WidgetPtr dialogRoot;
-    engine::ImageView* imgDialog = nullptr;
-    engine::ImageView* imgLabel = nullptr;
-    engine::Button* btnClose = nullptr;
-    engine::Button* btnYes = nullptr;
-    engine::Button* btnNo = nullptr;
-    engine::Button* btnOk = nullptr;
-    bool isDialogBusy = false;
-    int chargesDialogNo = 0;
-    engine::Button* btnAction = nullptr;
-    engine::Button* btnBuy = nullptr;
-    engine::Button* btnHeart = nullptr;
     engine::ValueMap productionData;
     int pendingFecundityLevel = 0;
     std::string pendingKey;
@@ -349,10 +311,11 @@ public:
 
 protected:
     ScreenContext context_;
-    // A confirmation laid over the open dialog, while it is open.
-    engine::WidgetPtr confirmRoot_;
+    DialogStack dialogs_;
     // The first accepted tab press disables every tab until the new screen replaces this one.
     bool tabSwapPending_ = false;
+    std::unique_ptr<StoryPlayer> storyPlayer_;
+    std::unique_ptr<VideoOffer> videoOffer_;
 
 private:
     // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.

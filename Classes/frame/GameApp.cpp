@@ -26,6 +26,8 @@
 #include "services/StoreKeys.h"
 #include "Zandor/Zandor.h"
 
+using common::StoreKeys;
+
 namespace {
 
 constexpr int kClassCount = 11;
@@ -62,6 +64,7 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::launch() {
+    settings_ = common::SettingsTable::shared();
     auto* director = engine::Director::getInstance();
     // The phone (or the desktop, or a test) may have installed its view already.
     if (!director->hasInstalledView()) director->installView(std::make_unique<engine::View>("My Game"));
@@ -80,7 +83,7 @@ bool GameApp::launch() {
     initAds();
 
     auto* store = engine::KeyValueStore::getInstance();
-    if (store->getBoolForKey("tutorial_end", false)) {
+    if (store->getBoolForKey(StoreKeys::kTutorialEnd, false)) {
         localNotificationCancel();
         setRaidData();
     }
@@ -101,7 +104,7 @@ bool GameApp::launch() {
     ext::GoogleAnalytics::trackView(kPlayingView);
 
     // The next screen built sends the reincarnation ranking once and clears the flag.
-    store->setBoolForKey("did_finish_launching", true);
+    store->setBoolForKey(StoreKeys::kDidFinishLaunching, true);
     store->flush();
 
     Zandor::getInstance()->loadZandor(&GameApp::loadZandorCallBack);
@@ -134,32 +137,32 @@ void GameApp::startPushService(const engine::ValueMap& settings) {
 void GameApp::initGameData() {
     engine::logInfo("初期データ設定");
     auto* store = engine::KeyValueStore::getInstance();
-    if (store->getInteger64ForKey("game_start_time", 0) == 0) {
-        store->setInteger64ForKey("game_start_time", engine::System::unixTime());
+    if (store->getInteger64ForKey(StoreKeys::kGameStartTime, 0) == 0) {
+        store->setInteger64ForKey(StoreKeys::kGameStartTime, engine::System::unixTime());
     }
     store->flush();
-    if (store->getBoolForKey("tutorial_end", false)) return;
+    if (store->getBoolForKey(StoreKeys::kTutorialEnd, false)) return;
 
     // Until the tutorial has ended every launch starts the game afresh.
-    store->setIntegerForKey("tutorial_progress", 0);
-    store->setStringForKey("current_count", "0");
-    store->setStringForKey("total_count", "0");
-    store->setStringForKey("fecundity", "0.000000");
-    store->setStringForKey("highest_count", "0");
-    store->setStringForKey("tap_count", "0");
+    store->setIntegerForKey(StoreKeys::kTutorialProgress, 0);
+    store->setStringForKey(StoreKeys::kCurrentCount, "0");
+    store->setStringForKey(StoreKeys::kTotalCount, "0");
+    store->setStringForKey(StoreKeys::kFecundity, "0.000000");
+    store->setStringForKey(StoreKeys::kHighestCount, "0");
+    store->setStringForKey(StoreKeys::kTapCount, "0");
     for (int c = 1; c <= kClassCount; ++c) {
         store->setIntegerForKey(common::StoreKeys::classCount(c), 0);
         store->setIntegerForKey(common::StoreKeys::classLevel(c), 1);
         store->setBoolForKey(common::StoreKeys::classItem(c), false);
     }
-    store->setIntegerForKey("defense_count", 1);
-    store->setIntegerForKey("defense_max", 1);
+    store->setIntegerForKey(StoreKeys::kDefenseCount, 1);
+    store->setIntegerForKey(StoreKeys::kDefenseMax, 1);
     store->flush();
 }
 
 void GameApp::initAds() {
     engine::logInfo("動画広告とAppCの初期化");
-    const engine::ValueMap settings = getSettings();
+    const engine::ValueMap& settings = getSettings();
     const std::string key1 = appSetting(settings, "VIDEO_APP_KEY_1").asString();
     const std::string key2 = appSetting(settings, "VIDEO_APP_KEY_2").asString();
     engine::ApppVideoPlugin::initVideoAd(engine::kActivityDottedName, key1.c_str(), key2.c_str(),
@@ -175,9 +178,9 @@ void GameApp::loadZandorCallBack(int status) {
     manager->fontMode = 1;
 
     auto* store = engine::KeyValueStore::getInstance();
-    store->setIntegerForKey("status_flag", 2);
+    store->setIntegerForKey(StoreKeys::kStatusFlag, 2);
     store->flush();
-    engine::logInfo("status_flag:%d", store->getIntegerForKey("status_flag", 2));
+    engine::logInfo("status_flag:%d", StoreKeys::kStatusFlag.read(*store));
 
     Ads::AdManager::loadInterstitialAd();
     Ads::AdManager::loadIcon();
@@ -186,17 +189,17 @@ void GameApp::loadZandorCallBack(int status) {
 void GameApp::enterBackground() {
     engine::Director::getInstance()->stopAnimation();
     auto* store = engine::KeyValueStore::getInstance();
-    const engine::ValueMap settings = getSettings();
+    const engine::ValueMap& settings = getSettings();
     common::AbsenceSettlement absence(*store, settings);
     // The raid in progress ends here, without an outcome.
     absence.begin(engine::System::unixTime());
-    store->setInteger64ForKey("raid_schedule", 0);
-    store->setBoolForKey("raid_now", false);
+    store->setInteger64ForKey(StoreKeys::kRaidSchedule, 0);
+    store->setBoolForKey(StoreKeys::kRaidNow, false);
     store->flush();
     engine::NotificationCenter::getInstance()->postNotification(Common::kEnterBackgroundNotice);
 
     std::vector<int> raidTimes;
-    if (!store->getBoolForKey("enemy_delete")) {
+    if (!store->getBoolForKey(StoreKeys::kEnemyDelete)) {
         raidTimes = absence.drawRaidTimes();
         store->flush();
     }
@@ -207,7 +210,7 @@ void GameApp::scheduleNotifications(const engine::ValueMap& settings, const std:
     engine::logInfo("ローカル通知予約");
     LocalNotification::show(noticeText(settings, "routine_notice_text").c_str(), getHourTime(kReminderHour),
                             kReminderTag);
-    const int defences = engine::KeyValueStore::getInstance()->getIntegerForKey("defense_count", 0);
+    const int defences = engine::KeyValueStore::getInstance()->getIntegerForKey(StoreKeys::kDefenseCount, 0);
     for (size_t k = 0; k < raidTimes.size(); ++k) {
         const int raid = static_cast<int>(k) + 1;
         const int due = raidTimes[k];
@@ -230,9 +233,9 @@ void GameApp::enterForeground() {
     engine::Director::getInstance()->startAnimation();
     engine::GrowthPush::clearBadge();
     auto* store = engine::KeyValueStore::getInstance();
-    if (!store->getBoolForKey("tutorial_end", false)) return;
+    if (!store->getBoolForKey(StoreKeys::kTutorialEnd, false)) return;
     // The running screen's next income tick resumes its raid timer.
-    store->setBoolForKey("will_enter_foreground", true);
+    store->setBoolForKey(StoreKeys::kWillEnterForeground, true);
     store->flush();
     localNotificationCancel();
     setRaidData();
@@ -258,7 +261,7 @@ int GameApp::getHourTime(int hour) {
 }
 
 void GameApp::localNotificationCancel() {
-    const engine::ValueMap settings = getSettings();
+    const engine::ValueMap& settings = getSettings();
     const int warnings = common::AbsenceSettlement(*engine::KeyValueStore::getInstance(), settings).warningTagCount();
     for (int tag = 1; tag <= warnings; ++tag) LocalNotification::cancel(tag);
     LocalNotification::cancel(kReminderTag);
@@ -267,10 +270,11 @@ void GameApp::localNotificationCancel() {
 
 void GameApp::setRaidData() {
     auto* store = engine::KeyValueStore::getInstance();
-    const engine::ValueMap settings = getSettings();
-    // The packaged table is read only for the factor of a running boost.
-    const engine::ValueMap packaged =
-        store->getIntegerForKey("is_boost", 0) != 0 ? common::SettingsTable::loadPackaged() : engine::ValueMap();
+    const engine::ValueMap& settings = getSettings();
+    // The packaged table counts only for the factor of a running boost.
+    static const engine::ValueMap kNone;
+    const bool boosted = store->getIntegerForKey(StoreKeys::kIsBoost, 0) != 0;
+    const engine::ValueMap& packaged = boosted ? settings_->packaged() : kNone;
     common::AbsenceSettlement(*store, settings).settle(engine::System::unixTime(), packaged);
 }
 
@@ -287,7 +291,10 @@ void GameApp::prepareAdFailure(const char* message) {
     engine::logInfo("Viedo prepareAdFailure %s", message ? message : "");
 }
 
-engine::ValueMap GameApp::getSettings() { return common::SettingsTable::load(); }
+const engine::ValueMap& GameApp::getSettings() {
+    if (!settings_) settings_ = common::SettingsTable::shared();
+    return settings_->table();
+}
 
 void GameApp::didReceiveRemoteNotification(const engine::ValueMap&) {
     engine::logInfo("プッシュ通知から開きましたな！！！！！！！！！");
