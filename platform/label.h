@@ -89,6 +89,9 @@ public:
 
     // Number of laid-out lines.
     size_t getLineCount() const { return lineCount_; }
+    // The box of the glyphs drawn, in the label's own points (y up): glyph cells of a bitmap font,
+    // the rendered lines of a TrueType text. Zero-sized without text.
+    Rect getGlyphBounds() const { return glyphBounds_; }
 
     void draw(Renderer& renderer, const DrawState& state) override;
 
@@ -122,6 +125,7 @@ private:
     Lines measureLines(float fontLineHeight, float minLastLineHeight,
                        const std::function<float(const std::u32string&)>& measure) const;
     void layoutBitmap();
+    void addToGlyphBounds(const Rect& quad);
     void layoutTrueType();
 
     Kind kind_;
@@ -136,6 +140,7 @@ private:
     Vec2 imageOffset_;
     Color4B textColor_;
     size_t lineCount_ = 0;
+    Rect glyphBounds_;
 
     std::shared_ptr<BitmapFont> bitmapFont_;
     std::vector<Glyph> glyphs_;
