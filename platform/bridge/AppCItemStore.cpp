@@ -19,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kShownInLog = 40;
+// Five counts take about a hundred bytes; a file far larger is not the service's.
+constexpr uintmax_t kMaxFileBytes = 64 * 1024;
 
 std::string shortened(const std::string& text) {
     return text.size() > kShownInLog ? text.substr(0, kShownInLog) + "..." : text;
@@ -69,6 +71,11 @@ bool AppCItemStore::readText(std::string& text, std::string& reason) const {
     std::error_code error;
     if (!fs::is_regular_file(filePath_, error)) {
         reason = "not a file";
+        return false;
+    }
+    const uintmax_t size = fs::file_size(filePath_, error);
+    if (!error && size > kMaxFileBytes) {
+        reason = std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) + " allowed";
         return false;
     }
     std::ifstream in(filePath_, std::ios::binary);

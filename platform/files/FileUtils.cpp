@@ -91,10 +91,8 @@ void logRefused(const std::string& name) {
     logError("FileUtils: refused \"%s\": asset names may not contain \"..\"", name.c_str());
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error) return std::nullopt;
+// The size read once decides how much is read, so a file that grows meanwhile is cut at it.
+std::optional<std::string> readWholeFile(const std::string& path, uintmax_t size) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes(static_cast<size_t>(size), '\0');
@@ -111,8 +109,9 @@ struct ReadProblem {
 
 void logProblem(const ReadProblem& problem) { logLine(problem.level, "FileUtils: " + problem.text); }
 
-// The bytes of an asset name or absolute path, or nothing and the reason.
-std::optional<std::string> readFile(const std::string& name, ReadProblem& problem) {
+// The bytes of an asset name or absolute path, or nothing and the reason; a file of more than
+// `maxBytes` (0: no limit) is not read.
+std::optional<std::string> readFile(const std::string& name, ReadProblem& problem, uint64_t maxBytes = 0) {
     const Resolved found = resolve(name);
     if (found.refused) {
         problem = {LogLevel::Error, "refused \"" + name + "\": asset names may not contain \"..\""};
@@ -122,7 +121,18 @@ std::optional<std::string> readFile(const std::string& name, ReadProblem& proble
         problem = {LogLevel::Warning, "\"" + name + "\" not found"};
         return std::nullopt;
     }
-    std::optional<std::string> bytes = readWholeFile(found.path);
+    std::error_code error;
+    const uintmax_t size = fs::file_size(found.path, error);
+    if (error) {
+        problem = {LogLevel::Error, "cannot read \"" + found.path + "\""};
+        return std::nullopt;
+    }
+    if (maxBytes > 0 && size > maxBytes) {
+        problem = {LogLevel::Error, "\"" + name + "\" is " + std::to_string(size) + " bytes, more than the " +
+                                        std::to_string(maxBytes) + " allowed; not read"};
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = readWholeFile(found.path, size);
     if (!bytes) problem = {LogLevel::Error, "cannot read \"" + found.path + "\""};
     return bytes;
 }
@@ -149,17 +159,25 @@ const char* describe(Value::Type type) {
 }
 
 // A property list of the expected root kind, or nothing and the reason, which names the file.
-std::optional<Value> readPropertyList(const std::string& name, Value::Type rootType, ReadProblem& problem) {
-    const std::optional<std::string> bytes = readFile(name, problem);
+std::optional<Value> readPropertyList(const std::string& name, Value::Type rootType, ReadProblem& problem,
+                                      uint64_t maxBytes = 0) {
+    const std::optional<std::string> bytes = readFile(name, problem, maxBytes);
     if (!bytes) return std::nullopt;
     PropertyList::Problem parseProblem = PropertyList::Problem::None;
     std::optional<Value> root = PropertyList::parse(*bytes, &parseProblem);
     if (!root) {
         problem.level = LogLevel::Error;
-        problem.text = parseProblem == PropertyList::Problem::TooDeep
-                           ? "\"" + name + "\" nests deeper than " + std::to_string(PropertyList::kMaxDepth) +
-                                 " levels; not read"
-                           : "\"" + name + "\" is not a property list";
+        switch (parseProblem) {
+            case PropertyList::Problem::TooDeep:
+                problem.text = "\"" + name + "\" nests deeper than " + std::to_string(PropertyList::kMaxDepth) +
+                               " levels; not read";
+                break;
+            case PropertyList::Problem::TooMany:
+                problem.text = "\"" + name + "\" would make more than " + std::to_string(PropertyList::kMaxValues) +
+                               " values; not read";
+                break;
+            default: problem.text = "\"" + name + "\" is not a property list"; break;
+        }
         return std::nullopt;
     }
     if (root->getType() != rootType) {
@@ -271,6 +289,22 @@ bool FileUtils::isFileExist(const std::string& path) {
     return !found.path.empty() && isRegularFile(found.path);
 }
 
+bool FileUtils::isDirectoryExist(const std::string& path) {
+    const Resolved found = resolve(path);
+    if (found.refused) logRefused(path);
+    std::error_code error;
+    return !found.path.empty() && fs::is_directory(found.path, error);
+}
+
+int64_t FileUtils::getFileSize(const std::string& path) {
+    const Resolved found = resolve(path);
+    if (found.refused) logRefused(path);
+    if (found.path.empty() || !isRegularFile(found.path)) return -1;
+    std::error_code error;
+    const uintmax_t size = fs::file_size(found.path, error);
+    return error ? -1 : static_cast<int64_t>(size);
+}
+
 std::string FileUtils::getStringFromFile(const std::string& path) { return loadFile(path).value_or(std::string()); }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path) {
@@ -318,9 +352,9 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
     return root ? std::move(*root).asValueMap() : ValueMap();
 }
 
-ValueMap FileUtils::getValueMapFromFile(const std::string& path, std::string& problem) {
+ValueMap FileUtils::getValueMapFromFile(const std::string& path, std::string& problem, uint64_t maxBytes) {
     ReadProblem found;
-    std::optional<Value> root = readPropertyList(path, Value::Type::Map, found);
+    std::optional<Value> root = readPropertyList(path, Value::Type::Map, found, maxBytes);
     problem = root ? std::string() : found.text;
     return root ? std::move(*root).asValueMap() : ValueMap();
 }

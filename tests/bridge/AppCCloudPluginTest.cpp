@@ -149,6 +149,7 @@ TEST_F(AppCCloudPluginTest, AnUnreadableItemFileIsSetAsideAndTheCountsAreUnknown
         {"an object", [](const auto& path) { std::ofstream(path) << R"({"point": {}})"; }},
         {"below zero", [](const auto& path) { std::ofstream(path) << R"({"point": 12, "upitem01": -5})"; }},
         {"past the int range", [](const auto& path) { std::ofstream(path) << R"({"upitem03": 99999999999})"; }},
+        {"valid, but 100 KB", [](const auto& path) { std::ofstream(path) << R"({"point": 12})" << std::string(100000, ' '); }},
     };
     for (const auto& c : cases) {
         restartOver(makeFolder());
