@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/LobiInterface.h"
+#include "frame/StoryPlayer.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
@@ -197,7 +198,7 @@ void RecordScene::setBtnEvent(int line) {
 
 void RecordScene::classScenarioBtnEvent(int classNumber, int part) {
     // A story that has opened takes the touches itself; one press opens one story.
-    if (isLeaving() || scenarioListener || getChildByTag(kTagStoryLayer) != nullptr) return;
+    if (isLeaving() || storyPlayer().isPlaying() || getChildByTag(kTagStoryLayer) != nullptr) return;
     Sounds::playSE(kSoundButton);
     scenarioStart(classNumber, part);
 }

@@ -10,6 +10,7 @@
 
 #include "ads/AdManager.h"
 #include "ads/LobiInterface.h"
+#include "frame/StoryPlayer.h"
 #include "platform/animation.h"
 #include "platform/director.h"
 #include "platform/log.h"

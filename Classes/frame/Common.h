@@ -9,7 +9,7 @@
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
 //   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
-//   CommonStory.cpp     the story player
+//   CommonStory.cpp     the story operations, handed to the screen's StoryPlayer
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonReincarnation.cpp  the new game after the ending
 //   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
@@ -40,6 +40,8 @@ class EventListenerTouchOneByOne;
 class Touch;
 class Event;
 }  // namespace engine
+
+class StoryPlayer;
 
 class Common : public engine::Layer,
                public engine::ApppVideoTriggerDelagate,
@@ -207,7 +209,8 @@ public:
     // --- reincarnation: the new game after the ending, then the main screen ---
     void reincarnation();
 
-    // --- story player ---
+    // --- story player: the screen's own, made when it first plays a story ---
+    StoryPlayer& storyPlayer();
     void scenarioStart(int scenarioId, int part);
     void updateScenario();
     void showText();
@@ -300,20 +303,6 @@ public:
     engine::Button* btnRanking = nullptr;
     engine::ImageView* imgCount = nullptr;
     engine::ImageView* imgSquare = nullptr;
-    int scenarioId = 0;
-    engine::ValueMap scenarioPart;
-    engine::ValueMap scenarioLine;
-    engine::ValueMap leftCharacterData;
-    engine::ValueMap rightCharacterData;
-    int scenarioLineNo = 1;
-    bool isTyping = false;
-    std::string scenarioText;
-    engine::Widget* scenarioRoot = nullptr;
-    engine::Button* btnTap = nullptr;
-    engine::ImageView* imgNameFrame = nullptr;
-    engine::ImageView* imgTextBox = nullptr;
-    bool isScenarioFinished = false;
-    std::shared_ptr<engine::EventListenerTouchOneByOne> scenarioListener;
     engine::WidgetPtr dialogRoot;
     engine::ImageView* imgDialog = nullptr;
     engine::ImageView* imgLabel = nullptr;
@@ -353,6 +342,7 @@ protected:
     engine::WidgetPtr confirmRoot_;
     // The first accepted tab press disables every tab until the new screen replaces this one.
     bool tabSwapPending_ = false;
+    std::unique_ptr<StoryPlayer> storyPlayer_;
 
 private:
     // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.

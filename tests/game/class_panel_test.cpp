@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/label.h"
@@ -189,7 +190,7 @@ protected:
         return common::SafeNumber::sixDecimals(common::Economy(store(), settings).updateFecundity());
     }
     // Whether the story layer is up with its listener.
-    bool storyPlaying() const { return screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen()->storyPlayer().isPlaying(); }
     void tapStoryToItsEnd() {
         for (int taps = 0; storyPlaying() && taps < 200; ++taps) ASSERT_TRUE(game_->tap("btnTap"));
         game_->advance(0.5);  // the closing fade
@@ -372,7 +373,7 @@ TEST_F(ClassPanelTest, AReleaseKeepsTheTabsAndLevelUpButtonsStillUntilItsStoryEn
 
     game().advance(1.6);
     ASSERT_TRUE(storyPlaying()) << "story 3 starts when the doors have opened";
-    EXPECT_EQ(main->scenarioId, 3);
+    EXPECT_EQ(main->storyPlayer().scenarioId(), 3);
     EXPECT_EQ(screen()->releaseClass, 3);
     tapStoryToItsEnd();
     EXPECT_EQ(screen()->getChildByTag(Common::kTagStoryLayer), nullptr);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "collection/ClassScene.h"
+#include "frame/StoryPlayer.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
@@ -291,7 +292,7 @@ protected:
         for (const auto& call : engine::CallJournal::callsTo("java", "trackEvent")) events.push_back(call.args);
         return events;
     }
-    bool storyPlaying() const { return screen() != nullptr && screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen() != nullptr && screen()->storyPlayer().isPlaying(); }
     void tapStoryToItsEnd() {
         for (int taps = 0; storyPlaying() && taps < 300; ++taps) ASSERT_TRUE(game_->tap("btnTap"));
         ASSERT_FALSE(storyPlaying());
@@ -767,7 +768,7 @@ TEST_F(ClassScreenTest, LevelFourPlaysTheClassesLastStoryAndTheLastOneCallsTheBo
     EXPECT_FALSE(store().getBoolForKey("boss_battle"));
     EXPECT_FALSE(store().getBoolForKey("tab_batch_home"));
     ASSERT_TRUE(storyPlaying());
-    EXPECT_EQ(screen()->scenarioId, 10);
+    EXPECT_EQ(screen()->storyPlayer().scenarioId(), 10);
     game_->advance(kFadeSeconds);
     tapStoryToItsEnd();
     EXPECT_NE(screen(), nullptr) << "the classes screen goes on under the story";
@@ -781,7 +782,7 @@ TEST_F(ClassScreenTest, LevelFourPlaysTheClassesLastStoryAndTheLastOneCallsTheBo
     EXPECT_TRUE(store().getBoolForKey("tab_batch_home"));
     EXPECT_NE(game_->find("btnHome/batch"), nullptr);
     ASSERT_TRUE(storyPlaying());
-    EXPECT_EQ(screen()->scenarioId, 11);
+    EXPECT_EQ(screen()->storyPlayer().scenarioId(), 11);
 }
 
 // ------------------------------------------------------------------ the door item dialog
