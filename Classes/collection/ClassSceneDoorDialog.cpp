@@ -17,11 +17,13 @@
 #include "services/Economy.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 #include "services/TextFormat.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 using common::TextFormat;
 
 constexpr float kPriceTextDrop = 95.0f;
@@ -52,7 +54,7 @@ std::string pictureOf(int item) {
 
 void ClassScene::createProductionDialog(int item) {
     if (!loadPurchaseDialog("door item dialog")) return;
-    const int doorLevel = userDefault->getIntegerForKey("fecundity_level", 1);
+    const int doorLevel = StoreKeys::kFecundityLevel.read(*userDefault);
     setLabelProductionDialog(item);
     addDialogPicture(pictureOf(item), itemDialogCache, item <= doorLevel);
     attachDialogClose();
@@ -61,8 +63,8 @@ void ClassScene::createProductionDialog(int item) {
 }
 
 void ClassScene::setLabelProductionDialog(int item) {
-    const int64_t taps = SafeNumber::parseInt64(userDefault->getStringForKey("tap_count", "0"));
-    const int doorLevel = userDefault->getIntegerForKey("fecundity_level", 1);
+    const int64_t taps = SafeNumber::parseInt64(userDefault->getStringForKey(StoreKeys::kTapCount, "0"));
+    const int doorLevel = StoreKeys::kFecundityLevel.read(*userDefault);
     const engine::ValueMap entry = section("production").at(std::to_string(item)).asValueMap();
     const int unlock = valueOf(entry, "unlock").asInt();  // an absent unlock counts as 0
 
@@ -122,7 +124,7 @@ void ClassScene::productionItemHeartBtnEvent(int price, int item, int doorLevel,
 void ClassScene::productionEvolution() {
     if (!takeHeartConfirmation("productionEvolution")) return;
     if (!heartsStillCover("a door item")) return;
-    if (userDefault->getIntegerForKey("fecundity_level", 1) >= pendingLevel) {
+    if (StoreKeys::kFecundityLevel.read(*userDefault) >= pendingLevel) {
         refusePurchase("a door item", "the door is at that level already");
         return;
     }
@@ -137,7 +139,7 @@ void ClassScene::productionEvolution() {
 }
 
 void ClassScene::storeDoorLevel(int item) {
-    userDefault->setIntegerForKey("fecundity_level", item);
+    userDefault->setIntegerForKey(StoreKeys::kFecundityLevel, item);
     updateFecundity();  // flushes the door level, the payment and the rate together
 }
 

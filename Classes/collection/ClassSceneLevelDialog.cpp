@@ -62,7 +62,7 @@ enum class View { Owned, Release, Locked };
 
 void ClassScene::createClassListDialog(int classNumber, int level) {
     if (!loadPurchaseDialog("class level dialog")) return;
-    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1);
+    const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     classLevelData = section("classes").at(std::to_string(classNumber)).at(std::to_string(level)).asValueMap();
     setLabelClassListDialog(classNumber, level);
     engine::SpriteFrameCache* sheet = classNumber <= kLastClassDialogSheet ? classDialog01Cache : classDialog02Cache;
@@ -75,7 +75,7 @@ void ClassScene::createClassListDialog(int classNumber, int level) {
 void ClassScene::setLabelClassListDialog(int classNumber, int level) {
     const int units = userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0);
     const int unlock = valueOf(classLevelData, "unlock").asInt();  // an absent unlock counts as 0
-    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1);
+    const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     const View view = level <= ownedLevel                             ? View::Owned
                       : level == ownedLevel + 1 && units >= unlock ? View::Release
                                                                      : View::Locked;
@@ -153,7 +153,7 @@ void ClassScene::classLevelHeartBtnEvent(int price, int classNumber, int level) 
 void ClassScene::classHeartEvolution() {
     if (!takeHeartConfirmation("classEvolution")) return;
     if (!heartsStillCover("a class level")) return;
-    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(pendingClass), 1);
+    const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, pendingClass);
     if (pendingLevel != ownedLevel + 1) {
         refusePurchase("a class level", pendingLevel <= ownedLevel ? "the level is owned already" : "it is not the next level");
         return;
@@ -174,7 +174,9 @@ void ClassScene::classHeartEvolution() {
 void ClassScene::storeLevel(int classNumber, int level) {
     userDefault->setIntegerForKey(StoreKeys::classLevel(classNumber), level);
     // The boss is written with the last level so that no kill can leave every level owned without it.
-    if (level == kLastStoryLevel && getReleaseCount() == kAllLevels) userDefault->setBoolForKey("boss_battle", true);
+    if (level == kLastStoryLevel && getReleaseCount() == kAllLevels) {
+        userDefault->setBoolForKey(StoreKeys::kBossBattle, true);
+    }
     updateFecundity();  // flushes the level, the payment and the rate together
 }
 
@@ -187,7 +189,8 @@ void ClassScene::showLevelReleased(int classNumber, int level) {
         if (getReleaseCount() == kAllLevels) lastCharaRelease();
         scenarioStart(classNumber, kLastStoryLevel);
     }
-    if (!userDefault->getBoolForKey("tutorial_end") && classNumber == kTutorialClass && level == kTutorialLevel) {
+    if (!userDefault->getBoolForKey(StoreKeys::kTutorialEnd) && classNumber == kTutorialClass &&
+        level == kTutorialLevel) {
         moveTutorialOnToHome();
     }
     ext::GoogleAnalytics::trackEvent("RESULT", named("Class%01d", classNumber).c_str(), named("Lv%01d", level).c_str(), 0);
@@ -202,12 +205,12 @@ void ClassScene::moveTutorialOnToHome() {
         footerRoot->addChild(arrow, kTagTutorialArrow, kTagTutorialArrow);
     }
     if (btnHome != nullptr) btnHome->setEnabled(true);
-    userDefault->setIntegerForKey("tutorial_progress", kTutorialHomeStep);
+    userDefault->setIntegerForKey(StoreKeys::kTutorialProgress, kTutorialHomeStep);
     userDefault->flush();
 }
 
 void ClassScene::lastCharaRelease() {
     addBatch(kHomeTab);
-    userDefault->setBoolForKey("boss_battle", true);
+    userDefault->setBoolForKey(StoreKeys::kBossBattle, true);
     userDefault->flush();
 }

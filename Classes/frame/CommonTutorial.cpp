@@ -17,10 +17,12 @@
 #include "platform/store.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 
 constexpr const char* kLayoutFile = "DialogTutorial.json";
 constexpr const char* kArrowSheet = "animation/ArrowAnimation0.plist";
@@ -53,7 +55,7 @@ float textRaise(int number) {
 }
 
 void storeProgress(engine::KeyValueStore& store, int step) {
-    store.setIntegerForKey("tutorial_progress", step);
+    store.setIntegerForKey(StoreKeys::kTutorialProgress, step);
     store.flush();
 }
 
@@ -100,8 +102,8 @@ void onTutorialOk(Common& screen, int number) {
             break;
         case kDialogBonus: {
             const int64_t bonus = screen.setting("common", "TUTORIAL_BONUS").asInt64();
-            addToCount(store, "current_count", bonus);
-            addToCount(store, "total_count", bonus);
+            addToCount(store, StoreKeys::kCurrentCount, bonus);
+            addToCount(store, StoreKeys::kTotalCount, bonus);
             store.flush();
             for (engine::Button* tab : {screen.btnHome, screen.btnChara, screen.btnShop, screen.btnRecord}) enable(tab);
             screen.scheduleOnce([&screen](float dt) { screen.saveScreenShot(dt); }, kScreenshotDelay, kScreenshotKey);

@@ -18,6 +18,9 @@
 #include "platform/widgets.h"
 #include "services/GameManager.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 
@@ -213,7 +216,7 @@ void StoryPlayer::clearWidgets() {
 }
 
 void StoryPlayer::onTutorialBlackoutEnd() {
-    screen_.userDefault->setIntegerForKey("tutorial_progress", 7);
+    screen_.userDefault->setIntegerForKey(StoreKeys::kTutorialProgress, 7);
     screen_.userDefault->flush();
     screen_.removeChildByTag(Common::kTagStoryLayer);
     start(1, 1);
@@ -243,10 +246,10 @@ void StoryPlayer::onScenarioEnd() {
 
     engine::KeyValueStore& store = *screen_.userDefault;
     GameManager& game = *GameManager::getInstance();
-    switch (store.getIntegerForKey("tutorial_progress", 0)) {
+    switch (store.getIntegerForKey(StoreKeys::kTutorialProgress, 0)) {
         case 1:
-            store.setStringForKey("current_count", kTutorialStartCount);
-            store.setStringForKey("total_count", kTutorialStartCount);
+            store.setStringForKey(StoreKeys::kCurrentCount, kTutorialStartCount);
+            store.setStringForKey(StoreKeys::kTotalCount, kTutorialStartCount);
             store.flush();
             screen_.createTutorialDialog(1);
             return;
@@ -254,8 +257,8 @@ void StoryPlayer::onScenarioEnd() {
             startTutorialBlackout();
             return;
         case 7:
-            store.setIntegerForKey("tutorial_progress", 0);
-            store.setBoolForKey("tutorial_end", true);
+            store.setIntegerForKey(StoreKeys::kTutorialProgress, 0);
+            store.setBoolForKey(StoreKeys::kTutorialEnd, true);
             store.flush();
             screen_.createTutorialDialog(5);
             return;
@@ -269,12 +272,12 @@ void StoryPlayer::onScenarioEnd() {
         return;
     }
     if (scenarioId_ == kOpeningStory) {
-        if (store.getBoolForKey("show_prologue", false)) {
+        if (store.getBoolForKey(StoreKeys::kShowPrologue, false)) {
             // A replay from the records screen goes back there.
             moveToScreen(ScreenId::Records, kOpeningFadeSeconds);
             return;
         }
-        store.setBoolForKey("show_prologue", true);
+        store.setBoolForKey(StoreKeys::kShowPrologue, true);
         store.flush();
         moveToScreen(ScreenId::Main, kOpeningFadeSeconds);
     }

@@ -94,9 +94,7 @@ std::string named(const char* format, int a, int b = 0) {
 int classCount(const MainScene& screen, int c) {
     return screen.userDefault->getIntegerForKey(StoreKeys::classCount(c), 0);
 }
-int classLevel(const MainScene& screen, int c) {
-    return screen.userDefault->getIntegerForKey(StoreKeys::classLevel(c), 1);
-}
+int classLevel(const MainScene& screen, int c) { return StoreKeys::kClassLevel.read(*screen.userDefault, c); }
 
 const engine::Value& classEntry(const MainScene& screen, int c) { return screen.section("classes").at(decimal(c)); }
 std::string classesText(const MainScene& screen, const char* key) { return screen.setting("classes", key).asString(); }
@@ -231,13 +229,16 @@ bool reachesNextLevelUnlock(const MainScene& screen, int c, int level, int units
 void rollReleaseDialogInterstitial(MainScene& screen) {
     // Drawn on every opening, so the random sequence does not depend on the state.
     const int r = static_cast<int>(engine::System::random32() % 100) + 1;
-    if (screen.userDefault->getBoolForKey("ad_delete") || !screen.userDefault->getBoolForKey("tutorial_end")) return;
+    if (screen.userDefault->getBoolForKey(StoreKeys::kAdDelete) ||
+        !screen.userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
+        return;
+    }
     const auto configured = screen.adFrequency.find("RELEASE_DIALOG");
     int chance = configured == screen.adFrequency.end() ? 0 : configured->second.asInt();
     // An absent entry (-99) replaces the setting too: no interstitial before the configuration arrives.
     const int served = Zandor::getFrequency("3", kReleaseDialogPlacement);
     if (served != 0) chance = served;
-    const bool reincarnated = screen.userDefault->getIntegerForKey("reincarnation", 0) >= 1;
+    const bool reincarnated = screen.userDefault->getIntegerForKey(StoreKeys::kReincarnation, 0) >= 1;
     chance += reincarnated ? kReincarnatedChanceBonus : screen.getReleaseClass();
     if (r <= chance) screen.showInterstitial(kReleaseDialogPlacement);
 }
@@ -275,7 +276,7 @@ void MainScene::setClassBtnEvent() {
         auto* lvUp = rowPart<engine::Button>(row, "btnLvUp");
         if (lvUp == nullptr) continue;
         lvUp->setLocalZOrder(kLvUpZ);
-        if (!userDefault->getBoolForKey("tutorial_end") && c == 1) {
+        if (!userDefault->getBoolForKey(StoreKeys::kTutorialEnd) && c == 1) {
             onTouchEnded(lvUp, [this] { lvUpTutorialBtnEvent(); });
         } else {
             onTouchEnded(lvUp, [this, c] { lvUpBtnEvent(c); });
@@ -316,14 +317,14 @@ void MainScene::updateClassesLabel(int classNumber) {
 }
 
 void MainScene::lvUpBtnEvent(int classNumber) {
-    if (releaseClass != 0 || !userDefault->getBoolForKey("tutorial_end")) return;
+    if (releaseClass != 0 || !userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) return;
     Sounds::playSE(kSoundOpen);
     createClassesDialog(classNumber);
 }
 
 void MainScene::lvUpTutorialBtnEvent() {
     // Steps 4 and 5 lead the player to the door dialogs and the classes screen.
-    const int progress = userDefault->getIntegerForKey("tutorial_progress");
+    const int progress = userDefault->getIntegerForKey(StoreKeys::kTutorialProgress);
     if (releaseClass != 0 || progress == 4 || progress == 5) return;
     Sounds::playSE(kSoundOpen);
     createClassesDialog(1);
@@ -473,13 +474,13 @@ void MainScene::releaseAnimation() {
 
 void MainScene::releaseAnimationEnd() {
     Sounds::stopSe(kSoundDoors);
-    if (userDefault->getBoolForKey("tutorial_end")) {
+    if (userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
         // The class's story; its end clears releaseClass (at once when the class has none).
         scenarioStart(releaseClass, 1);
         return;
     }
     // releaseClass stays set until the OK of tutorial dialog 4.
-    userDefault->setIntegerForKey("tutorial_progress", kTutorialDoorStep);
+    userDefault->setIntegerForKey(StoreKeys::kTutorialProgress, kTutorialDoorStep);
     userDefault->flush();
     createTutorialDialog(kTutorialDoorDialog);
     if (imgSquare == nullptr) return;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "services/StoreKeys.h"
+
 namespace common {
 
 class PointManager final {
@@ -42,12 +44,11 @@ public:
     static std::string chargeStoreKey(int kind);  // "charges%02d_count"
 
     static constexpr const char* kPointItem = "point";
-    static constexpr const char* kPointKey = "point";
-    static constexpr const char* kAppCReadyKey = "appc";
-    static constexpr const char* kLocalHeartsKey = "point_before_appc";
-    // The carry under way at the switch-over: its hearts and the service's count once it has landed.
-    static constexpr const char* kCarryKey = "point_appc_carry";
-    static constexpr const char* kCarryToKey = "point_appc_carry_to";
+    static constexpr const char* kPointKey = common::StoreKeys::kPoint;
+    static constexpr const char* kAppCReadyKey = common::StoreKeys::kAppC;
+    static constexpr const char* kLocalHeartsKey = common::StoreKeys::kPointBeforeAppC;
+    static constexpr const char* kCarryKey = common::StoreKeys::kPointAppCCarry;
+    static constexpr const char* kCarryToKey = common::StoreKeys::kPointAppCCarryTo;
     static constexpr const char* kPointUpdate = "point_update";
     static constexpr const char* kChargesUpdate = "updateChargesLabel";
 

@@ -9,6 +9,9 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 
@@ -100,7 +103,8 @@ bool ShopScene::setupScreen() {
 }
 
 float ShopScene::contentShift() const {
-    const int banner = userDefault->getBoolForKey("ad_delete") ? userDefault->getIntegerForKey("banner_height") : 0;
+    const int banner =
+        userDefault->getBoolForKey(StoreKeys::kAdDelete) ? userDefault->getIntegerForKey(StoreKeys::kBannerHeight) : 0;
     const float windowHeight = engine::Director::getInstance()->getWinSize().height;
     return (kDesignHeight - windowHeight) - static_cast<float>(banner);
 }

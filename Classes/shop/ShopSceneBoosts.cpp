@@ -53,7 +53,7 @@ constexpr double kSecondsPerMinute = 60.0;
 const engine::Color3B kShareCountdownColour{255, 33, 89};
 const engine::Color3B kBoostCountdownColour{255, 156, 33};
 
-std::string countKeyOf(int boost) { return StoreKeys::indexed("boost%02d_count", boost); }
+std::string countKeyOf(int boost) { return StoreKeys::boostCount(boost); }
 
 void setLockShown(engine::Button* button, bool shown) {
     if (button == nullptr) return;
@@ -268,8 +268,8 @@ void ShopScene::boostUseBtnEvent(int boost) {
     if (dialogRoot) dialogRoot->setVisible(false);
 
     userDefault->setIntegerForKey(countKey, count - 1);
-    userDefault->setIntegerForKey("is_boost", boost);
-    userDefault->setIntegerForKey("boost_time", boostSeconds(boost));
+    userDefault->setIntegerForKey(StoreKeys::kIsBoost, boost);
+    userDefault->setIntegerForKey(StoreKeys::kBoostTime, boostSeconds(boost));
     userDefault->flush();
     ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", StoreKeys::indexed("ブースト%02d", boost).c_str(), 0);
 
@@ -280,17 +280,17 @@ void ShopScene::boostUseBtnEvent(int boost) {
 }
 
 void ShopScene::startShareBoost(void*) {
-    const int running = userDefault->getIntegerForKey("is_boost", 0);
+    const int running = userDefault->getIntegerForKey(StoreKeys::kIsBoost, 0);
     if (running != 0) {
         engine::logInfo("share boost ignored: boost %d runs with %d seconds left", running,
-                        userDefault->getIntegerForKey("boost_time", 0));
+                        userDefault->getIntegerForKey(StoreKeys::kBoostTime, 0));
         return;
     }
     engine::logInfo("boost start");
     // Only the share dialog the report answers is closed, and only while it is still open.
     if (const auto share = shareDialog_.lock(); share && share == dialogRoot && isDialogOpen(share.get())) hideDialog();
-    userDefault->setIntegerForKey("is_boost", kShareBoost);
-    userDefault->setIntegerForKey("boost_time", boostSeconds(kShareBoost));
+    userDefault->setIntegerForKey(StoreKeys::kIsBoost, kShareBoost);
+    userDefault->setIntegerForKey(StoreKeys::kBoostTime, boostSeconds(kShareBoost));
     userDefault->flush();
     setItemBtnEvent(nullptr);
     updateFecundity();
@@ -302,12 +302,12 @@ void ShopScene::startShareBoost(void*) {
 // ------------------------------------------------------------------ countdowns
 
 void ShopScene::updateBoostLabel(void*) {
-    const int boost = userDefault->getIntegerForKey("is_boost", 0);
+    const int boost = userDefault->getIntegerForKey(StoreKeys::kIsBoost, 0);
     if (boost == 0) {
         setOtherLabel();
         return;
     }
-    const int left = userDefault->getIntegerForKey("boost_time", 0);
+    const int left = userDefault->getIntegerForKey(StoreKeys::kBoostTime, 0);
     const std::string text =
         TextFormat::format(section("item").at("boost").at("common_text").asString(), {left / 60, left % 60});
     const bool share = boost == kShareBoost;

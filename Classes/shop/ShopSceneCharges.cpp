@@ -31,6 +31,7 @@ namespace {
 
 using common::PointManager;
 using common::SafeNumber;
+using common::StoreKeys;
 
 constexpr const char* kChargesLayout = "DialogItem.json";
 constexpr int kDialogZ = 15;
@@ -69,7 +70,8 @@ int ShopScene::chargeSeconds(int kind) const {
 
 double ShopScene::chargeGain(int kind) const {
     // A rate of 0 gains 0 and still uses a charge; a damaged rate reads as 0 or the largest double.
-    const double rate = SafeNumber::storedCountReal(userDefault->getStringForKey("fecundity", "0"), "fecundity");
+    const double rate = SafeNumber::storedCountReal(userDefault->getStringForKey(StoreKeys::kFecundity, "0"),
+                                                    StoreKeys::kFecundity.name);
     return keptFinite(rate * static_cast<double>(chargeSeconds(kind)));
 }
 
@@ -226,9 +228,9 @@ void ShopScene::useChargesItem(void*) {
 }
 
 void ShopScene::addToCounts(double gain) {
-    const double total = keptFinite(storedCount(*userDefault, "total_count") + gain);
-    const double current = keptFinite(storedCount(*userDefault, "current_count") + gain);
-    userDefault->setStringForKey("total_count", SafeNumber::sixDecimals(total));
-    userDefault->setStringForKey("current_count", SafeNumber::sixDecimals(current));
+    const double total = keptFinite(storedCount(*userDefault, StoreKeys::kTotalCount) + gain);
+    const double current = keptFinite(storedCount(*userDefault, StoreKeys::kCurrentCount) + gain);
+    userDefault->setStringForKey(StoreKeys::kTotalCount, SafeNumber::sixDecimals(total));
+    userDefault->setStringForKey(StoreKeys::kCurrentCount, SafeNumber::sixDecimals(current));
     userDefault->flush();
 }

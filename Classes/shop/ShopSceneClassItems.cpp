@@ -76,7 +76,7 @@ void ShopScene::createItemDialog(int classNumber, int line) {
 }
 
 void ShopScene::setLabelItemDialog(int classNumber, bool owned, int line) {
-    const int level = userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1);
+    const int level = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     if (btnHeart != nullptr) btnHeart->setVisible(false);
     if (owned) {
         addDialogTitle(classItemEntry(classNumber).at("name").asString());
@@ -130,7 +130,7 @@ void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
     Sounds::playSE(kSoundOpen);
     isDialogBusy = true;
     if (userDefault->getBoolForKey(StoreKeys::classItem(classNumber), false) ||
-        userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1) < kBuyableLevel) {
+        StoreKeys::kClassLevel.read(*userDefault, classNumber) < kBuyableLevel) {
         refusePurchase("a class item", "it is owned already or its class is below level 2");
         return;
     }
@@ -179,7 +179,7 @@ void ShopScene::getItem(void*) {
             refusePurchase("a class item", "it is owned already");
             return false;
         }
-        if (userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1) < kBuyableLevel) {
+        if (StoreKeys::kClassLevel.read(*userDefault, classNumber) < kBuyableLevel) {
             refusePurchase("a class item", "its class is below level 2");
             return false;
         }

@@ -22,11 +22,13 @@
 #include "services/PointManager.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 #include "services/TextFormat.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 using common::TextFormat;
 
 constexpr int kDefence = 1;
@@ -55,22 +57,24 @@ int limitPlacePrice(int places) {
 
 bool ShopScene::isDefenseKind(int kind) { return kind == kDefence || kind == kLimitPlace; }
 
-const char* ShopScene::defenseKey(int kind) { return kind == kDefence ? "defense_count" : "defense_max"; }
+const char* ShopScene::defenseKey(int kind) {
+    return kind == kDefence ? StoreKeys::kDefenseCount : StoreKeys::kDefenseMax;
+}
 
 const engine::Value& ShopScene::defenseEntry(int kind) const {
     return section("item").at("defense").at(std::to_string(kind));
 }
 
 bool ShopScene::defenseCanGrow(int kind) const {
-    const int held = userDefault->getIntegerForKey("defense_count", 0);
-    const int limit = userDefault->getIntegerForKey("defense_max", 0);
+    const int held = userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0);
+    const int limit = userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0);
     if (kind == kDefence) return limit >= 1 && held < limit;
     return limit < defenseEntry(kLimitPlace).at("limit").asInt();
 }
 
 int ShopScene::defenseHeartPrice(int kind) const {
     if (kind == kDefence) return heartPriceSetting(defenseEntry(kDefence).at("price"), "a defence");
-    return limitPlacePrice(userDefault->getIntegerForKey("defense_max", 0));
+    return limitPlacePrice(userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0));
 }
 
 long long ShopScene::defenseCountCost(int kind) const {
@@ -93,8 +97,8 @@ std::string ShopScene::defenseCostText(int kind) {
 
 std::string ShopScene::defenseBodyText(int kind) const {
     // The limit's text names the limit it will have.
-    const int shown = kind == kDefence ? userDefault->getIntegerForKey("defense_count", 0)
-                                       : plusOne(userDefault->getIntegerForKey("defense_max", 0));
+    const int shown = kind == kDefence ? userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0)
+                                       : plusOne(userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0));
     return TextFormat::format(defenseEntry(kind).at("dialog_text").asString(), {shown});
 }
 
@@ -172,8 +176,8 @@ void ShopScene::updateDefenseLabel(int kind) {
 void ShopScene::rewriteDefensePanel() {
     engine::Node* defense = layoutDefense();
     if (defense == nullptr) return;
-    const int held = userDefault->getIntegerForKey("defense_count", 0);
-    const int limit = userDefault->getIntegerForKey("defense_max", 0);
+    const int held = userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0);
+    const int limit = userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0);
     if (auto* label = dynamic_cast<engine::Label*>(defense->getChildByTag(kTagDefenseHeld))) {
         label->setString(TextFormat::format(setting("shop", "defense").asString(), {held}));
     }

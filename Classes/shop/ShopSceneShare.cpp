@@ -24,6 +24,7 @@
 
 namespace {
 
+using common::StoreKeys;
 using common::TextFormat;
 
 constexpr int kDialogZ = 15;
@@ -101,7 +102,9 @@ void ShopScene::createShareDialog() {
 void ShopScene::drawShareInterstitial() {
     // Drawn whatever follows, so the random sequence does not depend on the state.
     const int draw = static_cast<int>(engine::System::random32() % 100) + 1;
-    if (userDefault->getBoolForKey("ad_delete") || !userDefault->getBoolForKey("tutorial_end")) return;
+    if (userDefault->getBoolForKey(StoreKeys::kAdDelete) || !userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
+        return;
+    }
     const auto it = adFrequency.find("SHARE_DIALOG");
     int chance = it == adFrequency.end() ? 0 : it->second.asInt();
     // The ad configuration's frequency wins whenever it is not 0, its absent mark (-99) included.
@@ -127,7 +130,7 @@ void ShopScene::createReviewDialog() {
 
     engine::Widget* own = root.get();
     onTouchEnded(review, [this, review, own] { reviewBtnEvent(*review, own); });
-    if (userDefault->getIntegerForKey("status_flag", 2) != kReviewTextHidden) {
+    if (StoreKeys::kStatusFlag.read(*userDefault) != kReviewTextHidden) {
         const engine::Value& boosts = section("item").at("boost");
         const std::string text = TextFormat::format(
             setting("dialog", "review").asString(),
@@ -166,7 +169,7 @@ void ShopScene::reviewBtnEvent(engine::Button& review, const engine::Widget* own
 }
 
 void ShopScene::giveReviewReward() {
-    if (userDefault->getBoolForKey("get_review_item", false)) {
+    if (userDefault->getBoolForKey(StoreKeys::kGetReviewItem, false)) {
         engine::logInfo("review: the reward was given before; nothing more");
         return;
     }
@@ -176,11 +179,11 @@ void ShopScene::giveReviewReward() {
             engine::logWarning("review: dialog/%s is %d, not boost 1 or 2; that bonus is left out", key, boost);
             continue;
         }
-        const std::string countKey = common::StoreKeys::indexed("boost%02d_count", boost);
+        const std::string countKey = common::StoreKeys::boostCount(boost);
         const int held = userDefault->getIntegerForKey(countKey, 0);
         userDefault->setIntegerForKey(countKey, common::SafeNumber::toInt(static_cast<double>(held) + 1.0));
     }
-    userDefault->setBoolForKey("get_review_item", true);
+    userDefault->setBoolForKey(StoreKeys::kGetReviewItem, true);
     userDefault->flush();
 
     updateBoostLabel(nullptr);
