@@ -33,8 +33,9 @@ public:
     // The whole file; empty plus one log line when it cannot be read.
     static std::string getStringFromFile(const std::string& path);
     static std::vector<uint8_t> getDataFromFile(const std::string& path);
-    // Atomic (temporary file, flushed, renamed over the target), so a reader or a crash never sees
-    // half a file. The path must be absolute; missing parent folders are created.
+    // Atomic (temporary file "<target>.tmp-XXXXXX", flushed, renamed over the target), so a reader
+    // or a crash never sees half a file. The path must be absolute; missing parent folders are
+    // created.
     static bool writeStringToFile(const std::string& text, const std::string& absolutePath);
     static bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& absolutePath);
     // False when there was nothing to remove. Absolute paths only: assets are never removed.
@@ -56,6 +57,10 @@ public:
     static ValueVector getValueVectorFromFile(const std::string& path);
     // XML property list, written atomically. Null values cannot be stored and are left out (logged).
     static bool writeValueMapToFile(const ValueMap& map, const std::string& absolutePath);
+
+    // Removes the temporary files that writes cut short by a kill left in `folder` (not below it);
+    // only while no write of this process is under way. Returns how many went.
+    static int removeLeftoverTemporaries(const std::string& folder);
 
     // No search folders, the default writable folder.
     static void reset();

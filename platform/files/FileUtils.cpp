@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +217,20 @@ void syncFolder(const std::string& folder) {
     ::close(descriptor);
 }
 
+// A write in progress goes to "<target>.tmp-XXXXXX" (mkstemp's six letters); a process killed
+// before the rename leaves that file behind.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryMarkSize = 5;
+constexpr size_t kTemporaryLetters = 6;
+
+bool isLeftoverTemporary(const std::string& name) {
+    if (name.size() < kTemporaryMarkSize + kTemporaryLetters + 1) return false;
+    const size_t mark = name.size() - kTemporaryLetters - kTemporaryMarkSize;
+    if (name.compare(mark, kTemporaryMarkSize, kTemporaryMark) != 0) return false;
+    return std::all_of(name.end() - kTemporaryLetters, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 bool writeAtomically(const char* data, size_t size, const std::string& path) {
     if (!isAbsolute(path)) {
         logError("FileUtils: refused to write \"%s\": not an absolute path", path.c_str());
@@ -224,7 +240,7 @@ bool writeAtomically(const char* data, size_t size, const std::string& path) {
     std::error_code folderError;
     fs::create_directories(folder, folderError);
 
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = path + kTemporaryMark + "XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {
         logError("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
@@ -372,6 +388,19 @@ bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& abso
                    absolutePath.c_str());
     }
     return writeAtomically(xml.data(), xml.size(), absolutePath);
+}
+
+int FileUtils::removeLeftoverTemporaries(const std::string& folder) {
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!isLeftoverTemporary(name) || !it->is_regular_file(kind)) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) ++removed;
+    }
+    return removed;
 }
 
 void FileUtils::reset() { state() = FileState(); }
