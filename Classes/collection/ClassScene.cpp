@@ -123,8 +123,8 @@ std::shared_ptr<ClassScene> ClassScene::create(const ScreenContext& context) {
 
 ClassScene::ClassScene(const ScreenContext& context) : Common(context) {
     auto* centre = engine::NotificationCenter::getInstance();
-    centre->addObserver(this, "classEvolution", [this](void*) { classHeartEvolution(); });
-    centre->addObserver(this, "productionEvolution", [this](void*) { productionEvolution(); });
+    centre->addObserver(this, kClassEvolution.name, [this](void*) { classHeartEvolution(); });
+    centre->addObserver(this, kProductionEvolution.name, [this](void*) { productionEvolution(); });
 }
 
 // ------------------------------------------------------------------ construction

@@ -58,7 +58,7 @@ void ClassScene::createProductionDialog(int item) {
     setLabelProductionDialog(item);
     addDialogPicture(pictureOf(item), itemDialogCache, item <= doorLevel);
     attachDialogClose();
-    addChild(dialogRoot, 15, kTagDialog);
+    addChild(dialogs().root(), 15, kTagDialog);
     showDialog();
 }
 
@@ -68,8 +68,8 @@ void ClassScene::setLabelProductionDialog(int item) {
     const engine::ValueMap entry = section("production").at(std::to_string(item)).asValueMap();
     const int unlock = valueOf(entry, "unlock").asInt();  // an absent unlock counts as 0
 
-    btnHeart = engine::findWidgetByName<engine::Button>(imgDialog, "btnHeart");
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBtnHeart(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnHeart"));
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     std::string name = setting("classes", "unknow").asString();
     std::string shownText;  // the price or locked text
     std::string ownedText;
@@ -80,14 +80,14 @@ void ClassScene::setLabelProductionDialog(int item) {
         const long long countPrice = SafeNumber::parseInt64(textOf(entry, "release"));
         shownText = TextFormat::format(setting("production", "dialog_text1").asString(),
                                        {numberFormat(countPrice, setting("common", "unit").asString())});
-        btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnPowerUp");
-        if (btnAction != nullptr) {
-            onTouchEnded(btnAction, [this, item, doorLevel, entry] { productionItemReleaseBtnEvent(item, doorLevel, entry); });
-            btnAction->setVisible(true);
+        dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnPowerUp"));
+        if (dialogs().btnAction() != nullptr) {
+            onTouchEnded(dialogs().btnAction(), [this, item, doorLevel, entry] { productionItemReleaseBtnEvent(item, doorLevel, entry); });
+            dialogs().btnAction()->setVisible(true);
         }
         const int price = valueOf(entry, "price").asInt();
         showHeartPrice(price);
-        onTouchEnded(btnHeart, [this, price, item, doorLevel, entry] {
+        onTouchEnded(dialogs().btnHeart(), [this, price, item, doorLevel, entry] {
             productionItemHeartBtnEvent(price, item, doorLevel, entry);
         });
     } else {
@@ -111,14 +111,14 @@ void ClassScene::productionItemReleaseBtnEvent(int item, int doorLevel, const en
 }
 
 void ClassScene::productionItemHeartBtnEvent(int price, int item, int doorLevel, const engine::ValueMap& entry) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
     productionData = entry;
     pendingFecundityLevel = doorLevel;
     pendingLevel = item;
     pendingPrice = price;
     awaitHeartConfirmation();
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "productionEvolution");
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), kProductionEvolution);
 }
 
 void ClassScene::productionEvolution() {
@@ -128,9 +128,9 @@ void ClassScene::productionEvolution() {
         refusePurchase("a door item", "the door is at that level already");
         return;
     }
-    isDialogBusy = true;
-    if (btnAction != nullptr) btnAction->setVisible(false);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBusy(true);
+    if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     const int item = pendingLevel;
     // The door level is stored first: a kill before the hearts are taken leaves it unpaid, never paid for nothing.
     storeDoorLevel(item);

@@ -68,7 +68,7 @@ void ClassScene::createClassListDialog(int classNumber, int level) {
     engine::SpriteFrameCache* sheet = classNumber <= kLastClassDialogSheet ? classDialog01Cache : classDialog02Cache;
     addDialogPicture(named("%02d_lv%02d_on.png", classNumber, level), sheet, level <= ownedLevel);
     attachDialogClose();
-    addChild(dialogRoot, 15, kTagDialog);
+    addChild(dialogs().root(), 15, kTagDialog);
     showDialog();
 }
 
@@ -80,8 +80,8 @@ void ClassScene::setLabelClassListDialog(int classNumber, int level) {
                       : level == ownedLevel + 1 && units >= unlock ? View::Release
                                                                      : View::Locked;
 
-    btnHeart = engine::findWidgetByName<engine::Button>(imgDialog, "btnHeart");
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBtnHeart(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnHeart"));
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     const engine::Value& classEntry = section("classes").at(std::to_string(classNumber));
     const std::string className = classEntry.at("1").at("name").asString();
     const std::string unit = setting("common", "unit").asString();
@@ -108,14 +108,14 @@ void ClassScene::setLabelClassListDialog(int classNumber, int level) {
             break;
         case View::Release: {
             composePriceAndEffect();
-            btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnPowerUp");
-            if (btnAction != nullptr) {
-                onTouchEnded(btnAction, [this, classNumber, level] { classLevelReleaseBtnEvent(classNumber, level); });
-                btnAction->setVisible(true);
+            dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnPowerUp"));
+            if (dialogs().btnAction() != nullptr) {
+                onTouchEnded(dialogs().btnAction(), [this, classNumber, level] { classLevelReleaseBtnEvent(classNumber, level); });
+                dialogs().btnAction()->setVisible(true);
             }
             const int price = valueOf(classLevelData, "price").asInt();
             showHeartPrice(price);
-            onTouchEnded(btnHeart, [this, price, classNumber, level] { classLevelHeartBtnEvent(price, classNumber, level); });
+            onTouchEnded(dialogs().btnHeart(), [this, price, classNumber, level] { classLevelHeartBtnEvent(price, classNumber, level); });
             break;
         }
         case View::Locked: {
@@ -141,13 +141,13 @@ void ClassScene::classLevelReleaseBtnEvent(int classNumber, int level) {
 }
 
 void ClassScene::classLevelHeartBtnEvent(int price, int classNumber, int level) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
     pendingClass = classNumber;
     pendingLevel = level;
     pendingPrice = price;
     awaitHeartConfirmation();
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "classEvolution");
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), kClassEvolution);
 }
 
 void ClassScene::classHeartEvolution() {
@@ -158,9 +158,9 @@ void ClassScene::classHeartEvolution() {
         refusePurchase("a class level", pendingLevel <= ownedLevel ? "the level is owned already" : "it is not the next level");
         return;
     }
-    isDialogBusy = true;
-    if (btnAction != nullptr) btnAction->setVisible(false);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBusy(true);
+    if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     const int classNumber = pendingClass;
     const int level = pendingLevel;
     // The level is stored first: a kill before the hearts are taken leaves it unpaid, never paid for nothing.

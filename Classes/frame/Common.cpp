@@ -154,7 +154,7 @@ void chooseMusic(const engine::KeyValueStore& store) {
 
 }  // namespace
 
-Common::Common(const ScreenContext& context) : context_(context) {
+Common::Common(const ScreenContext& context) : context_(context), dialogs_(*this) {
     const int page = context_.page();
     settings = context_.settings();
     adFrequency = section("adFrequency").asValueMap();
@@ -256,4 +256,3 @@ void Common::onTouchEnded(engine::Widget* widget, std::function<void()> handler)
     });
 }
 
-bool Common::hasOpenDialog() const { return imgDialog != nullptr && getChildByTag(kTagDialog) != nullptr; }

@@ -197,7 +197,7 @@ void Common::boostItemTimeCount(float) {
         store.setIntegerForKey(StoreKeys::kBoostTime, 0);
         store.setIntegerForKey(StoreKeys::kIsBoost, 0);
         updateFecundity();
-        if (page() == 3 && chargesDialogNo != 0) post("updateChargesDialog");
+        if (page() == 3 && dialogs().chargesDialogNo() != 0) post("updateChargesDialog");
     } else {
         store.setIntegerForKey(StoreKeys::kBoostTime, left);
     }

@@ -130,8 +130,8 @@ void Common::createTutorialDialog(int number) {
         return;
     }
     // The dialog members follow the dialog built last; this one has only its panel and OK.
-    adoptDialog(root, panel);
-    btnOk = ok;
+    dialogs().adopt(root, panel);
+    dialogs().setBtnOk(ok);
 
     const engine::Size size = panel->getContentSize();
     const std::string key = "dialog_text" + std::to_string(number);
@@ -157,15 +157,8 @@ void Common::createTutorialDialog(int number) {
     onTouchEnded(ok, [this, own, ok, number] {
         Sounds::playSE(kSoundClose);
         ok->setEnabled(false);
-        if (dialogRoot.get() != own) {
-            // A dialog opened over this one: close this one, then hold the newer one again.
-            engine::WidgetPtr newer = dialogRoot;
-            dialogRoot = std::dynamic_pointer_cast<engine::Widget>(own->getSharedPtr());
-            hideDialog();
-            dialogRoot = newer;
-        } else {
-            hideDialog();
-        }
+        // This one closes even when a dialog opened over it is the open one now.
+        dialogs().hide(own);
         onTutorialOk(*this, number);
     });
 

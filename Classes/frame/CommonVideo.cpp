@@ -108,8 +108,8 @@ void Common::createMovieDialog(float) {
         restoreMusic(savedBgmId);
         return;
     }
-    adoptDialog(root, panel);
-    btnClose = close;
+    dialogs().adopt(root, panel);
+    dialogs().setBtnClose(close);
 
     const int giftSeconds = setting("dialog", "movie_gift").asInt();
     const int64_t gift = SafeNumber::toInt64(storedFecundity(*userDefault) * giftSeconds);
@@ -136,16 +136,7 @@ void Common::createMovieDialog(float) {
 
     engine::Widget* own = root.get();  // the buttons live inside it, so it outlives every press
     // Closes this offer even when a newer dialog is held meanwhile.
-    auto closeOwn = [this, own] {
-        if (dialogRoot.get() == own) {
-            hideDialog();
-            return;
-        }
-        engine::WidgetPtr newer = dialogRoot;
-        dialogRoot = std::dynamic_pointer_cast<engine::Widget>(own->getSharedPtr());
-        hideDialog();
-        dialogRoot = newer;
-    };
+    auto closeOwn = [this, own] { dialogs().hide(own); };
     onTouchEnded(play, [this, play, closeOwn] {
         // One press starts one video: a second tap finds the button off.
         if (!play->isEnabled()) return;

@@ -64,12 +64,12 @@ ShopScene::ShopScene(const ScreenContext& context) : Common(context) {
         {"updateBoostButton", &ShopScene::setItemBtnEvent},
         {"startShareBoost", &ShopScene::startShareBoost},
         {"updateChargesDialog", &ShopScene::updateChargesDialog},
-        {"adDelete", &ShopScene::adDelete},
-        {"enemyDelete", &ShopScene::enemyDelete},
-        {"getItem", &ShopScene::getItem},
-        {"getBoost", &ShopScene::getBoost},
-        {"defenseHeart", &ShopScene::getDefense},
-        {"useCharges", &ShopScene::useChargesItem},
+        {kAdDelete.name, &ShopScene::adDelete},
+        {kEnemyDelete.name, &ShopScene::enemyDelete},
+        {kGetItem.name, &ShopScene::getItem},
+        {kGetBoost.name, &ShopScene::getBoost},
+        {kDefenseHeart.name, &ShopScene::getDefense},
+        {kUseCharges.name, &ShopScene::useChargesItem},
     };
     // Common's destructor removes them.
     auto* centre = engine::NotificationCenter::getInstance();

@@ -103,8 +103,8 @@ std::string ShopScene::defenseBodyText(int kind) const {
 }
 
 engine::Button* ShopScene::defenseCountButton(int kind) const {
-    if (imgDialog == nullptr) return nullptr;
-    return engine::findWidgetByName<engine::Button>(imgDialog, kind == kDefence ? "btnBuy" : "btnLimit");
+    if (dialogs().imgDialog() == nullptr) return nullptr;
+    return engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), kind == kDefence ? "btnBuy" : "btnLimit");
 }
 
 // ------------------------------------------------------------------ the dialog
@@ -115,7 +115,7 @@ void ShopScene::createDefenseDialog(int kind) {
         return;
     }
     if (!loadPurchaseDialog("defence dialog")) return;
-    defenseDialog_ = dialogRoot;
+    defenseDialog_ = dialogs().root();
     setLabelDefenseDialog(kind);
     addDialogPicture(defenseEntry(kind).at("path").asString(), true);
     attachDialogClose();
@@ -123,14 +123,14 @@ void ShopScene::createDefenseDialog(int kind) {
 }
 
 void ShopScene::setLabelDefenseDialog(int kind) {
-    btnAction = defenseCountButton(kind);
-    if (btnAction != nullptr) {
-        btnAction->setVisible(true);
-        onTouchEnded(btnAction, [this, kind] { defenseReleaseBtnEvent(kind); });
+    dialogs().setBtnAction(defenseCountButton(kind));
+    if (dialogs().btnAction() != nullptr) {
+        dialogs().btnAction()->setVisible(true);
+        onTouchEnded(dialogs().btnAction(), [this, kind] { defenseReleaseBtnEvent(kind); });
     }
     lockDefensePayButtons(kind);
     setHeartPriceLabel(defenseHeartPrice(kind));
-    onTouchEnded(btnHeart, [this, kind] { defenseHeartBtnEvent(kind); });
+    onTouchEnded(dialogs().btnHeart(), [this, kind] { defenseHeartBtnEvent(kind); });
 
     addDialogTitle(defenseEntry(kind).at("name").asString());
     addDialogText(defenseCostText(kind), kTagPriceText, kTextSize, 0.5f, kCostDrop, 0.0f);
@@ -140,20 +140,20 @@ void ShopScene::setLabelDefenseDialog(int kind) {
 void ShopScene::lockDefensePayButtons(int kind) {
     const bool canGrow = defenseCanGrow(kind);
     if (!canGrow) lockPayButton(defenseCountButton(kind));
-    if (!canGrow || !heartsCover(defenseHeartPrice(kind))) lockPayButton(btnHeart);
+    if (!canGrow || !heartsCover(defenseHeartPrice(kind))) lockPayButton(dialogs().btnHeart());
 }
 
 void ShopScene::updateDefenseLabel(int kind) {
     if (!isDefenseKind(kind)) return;
-    const bool open = imgDialog != nullptr && defenseDialog_.lock() == dialogRoot;
+    const bool open = dialogs().imgDialog() != nullptr && defenseDialog_.lock() == dialogs().root();
     if (open) {
         lockDefensePayButtons(kind);
-        if (kind == kLimitPlace && btnHeart != nullptr && btnHeart->isEnabled()) setHeartPriceLabel(defenseHeartPrice(kind));
-        if (auto* cost = dynamic_cast<engine::Label*>(imgDialog->getChildByTag(kTagPriceText))) {
+        if (kind == kLimitPlace && dialogs().btnHeart() != nullptr && dialogs().btnHeart()->isEnabled()) setHeartPriceLabel(defenseHeartPrice(kind));
+        if (auto* cost = dynamic_cast<engine::Label*>(dialogs().imgDialog()->getChildByTag(kTagPriceText))) {
             const std::string text = defenseCostText(kind);
             if (!text.empty()) cost->setString(text);
         }
-        if (auto* body = dynamic_cast<engine::Label*>(imgDialog->getChildByTag(kTagBody))) {
+        if (auto* body = dynamic_cast<engine::Label*>(dialogs().imgDialog()->getChildByTag(kTagBody))) {
             const std::string text = defenseBodyText(kind);
             if (!text.empty()) body->setString(text);
         }
@@ -163,8 +163,8 @@ void ShopScene::updateDefenseLabel(int kind) {
     if (kind != kLimitPlace || defenseCanGrow(kLimitPlace)) return;
     // The limit is reached: the dialog keeps only its locked buttons, the panel shows "MAX".
     if (open) {
-        while (engine::Node* body = imgDialog->getChildByTag(kTagBody)) imgDialog->removeChild(body, true);
-        while (engine::Node* cost = imgDialog->getChildByTag(kTagPriceText)) imgDialog->removeChild(cost, true);
+        while (engine::Node* body = dialogs().imgDialog()->getChildByTag(kTagBody)) dialogs().imgDialog()->removeChild(body, true);
+        while (engine::Node* cost = dialogs().imgDialog()->getChildByTag(kTagPriceText)) dialogs().imgDialog()->removeChild(cost, true);
     }
     engine::Node* defense = layoutDefense();
     auto* limitButton = defense != nullptr ? engine::findWidgetByName<engine::Button>(defense, "btnDefenseLimit") : nullptr;
@@ -192,7 +192,7 @@ void ShopScene::rewriteDefensePanel() {
 // ------------------------------------------------------------------ paying in count
 
 void ShopScene::defenseReleaseBtnEvent(int kind) {
-    if (isDialogBusy || isScheduled(kCountTapPauseKey)) return;
+    if (dialogs().isBusy() || isScheduled(kCountTapPauseKey)) return;
     Sounds::playSE(kSoundOpen);
     const char* key = defenseKey(kind);
     if (!defenseCanGrow(kind)) {
@@ -214,7 +214,7 @@ void ShopScene::defenseReleaseBtnEvent(int kind) {
 // ------------------------------------------------------------------ paying in hearts
 
 void ShopScene::defenseHeartBtnEvent(int kind) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
     const int price = defenseHeartPrice(kind);
     if (!heartsCover(price) || !defenseCanGrow(kind)) {
@@ -225,12 +225,12 @@ void ShopScene::defenseHeartBtnEvent(int kind) {
     pendingPrice = price;
     pendingItemNo = kind;
     pendingKey = defenseKey(kind);
-    askingDialog_ = dialogRoot;
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "defenseHeart");
+    askingDialog_ = dialogs().root();
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), kDefenseHeart);
 }
 
 bool ShopScene::defenseDialogAsking() const {
-    return askingDialogStillOpen() && defenseDialog_.lock() == dialogRoot;
+    return askingDialogStillOpen() && defenseDialog_.lock() == dialogs().root();
 }
 
 void ShopScene::getDefense(void*) {

@@ -52,15 +52,15 @@ const engine::Color3B kUnaffordableGrey{166, 166, 166};
 
 struct Removal {
     common::BoolKey flag;     // stored once bought; also names its settings "item" entry
-    const char* actionName;   // posted by the confirmation's yes
+    ConfirmedAction action;   // the confirmation's yes posts its name
     const char* buttonName;   // the shop's button, sold out once bought
     const char* trackedLabel; // analytics label
 };
 
 // Kind 3 ads, kind 4 enemies; null for anything else.
 const Removal* removalOf(int kind) {
-    static constexpr Removal kAds{StoreKeys::kAdDelete, "adDelete", "btnItem04", "広告削除"};
-    static constexpr Removal kEnemies{StoreKeys::kEnemyDelete, "enemyDelete", "btnItem03", "敵削除"};
+    static constexpr Removal kAds{StoreKeys::kAdDelete, ShopScene::kAdDelete, "btnItem04", "広告削除"};
+    static constexpr Removal kEnemies{StoreKeys::kEnemyDelete, ShopScene::kEnemyDelete, "btnItem03", "敵削除"};
     if (kind == kAdRemoval) return &kAds;
     if (kind == kEnemyRemoval) return &kEnemies;
     return nullptr;
@@ -95,7 +95,7 @@ void ShopScene::createDeleteDialog(int kind) {
         engine::logWarning("removal dialog: no removal of kind %d", kind);
         return;
     }
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::ImageView* panel = nullptr;
     engine::WidgetPtr root = loadGoodsDialog(kRemovalLayout, panel);
     if (!root) return;
@@ -106,12 +106,12 @@ void ShopScene::createDeleteDialog(int kind) {
         engine::logError("removal dialog: %s lacks imgLabel, btnHeart or btnClose; no dialog", kRemovalLayout);
         return;
     }
-    adoptDialog(root, panel);
-    imgLabel = plate;
-    btnHeart = heart;
-    btnClose = close;
-    btnAction = nullptr;
-    btnBuy = nullptr;
+    dialogs().adopt(root, panel);
+    dialogs().setImgLabel(plate);
+    dialogs().setBtnHeart(heart);
+    dialogs().setBtnClose(close);
+    dialogs().setBtnAction(nullptr);
+    dialogs().setBtnBuy(nullptr);
     removalDialog_ = root;
 
     const engine::Value& entry = section("item").at(removal->flag.name);
@@ -152,7 +152,7 @@ void ShopScene::createDeleteDialog(int kind) {
     onTouchEnded(close, [this, close, own = root.get()] {
         Sounds::playSE(kSoundClose);
         close->setEnabled(false);
-        if (dialogRoot.get() == own) hideDialog();
+        if (dialogs().root().get() == own) hideDialog();
     });
 
     addChild(root, kDialogZ, kTagDialog);
@@ -170,8 +170,8 @@ void ShopScene::deleteHeartBtnEvent(int price, int kind) {
     pendingPrice = price;
     pendingItemNo = kind;
     pendingKey = removal->flag.name;
-    askingDialog_ = dialogRoot;
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), removal->actionName);
+    askingDialog_ = dialogs().root();
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), removal->action);
 }
 
 // ------------------------------------------------------------------ the answers
@@ -179,15 +179,15 @@ void ShopScene::deleteHeartBtnEvent(int price, int kind) {
 bool ShopScene::takeRemovalAnswer(int kind) {
     const Removal* removal = removalOf(kind);
     const engine::WidgetPtr asking = askingDialog_.lock();
-    const bool asked = asking && asking == removalDialog_.lock() && asking == dialogRoot &&
-                       isDialogOpen(asking.get()) && pendingItemNo == kind && removal != nullptr &&
+    const bool asked = asking && asking == removalDialog_.lock() && asking == dialogs().root() &&
+                       dialogs().isOpen(asking.get()) && pendingItemNo == kind && removal != nullptr &&
                        pendingKey == removal->flag.name;
     pendingItemNo = 0;
     pendingKey.clear();
     askingDialog_.reset();
     if (!asked) {
         engine::logInfo("%s: no removal dialog waits for this answer; nothing is paid",
-                        removal != nullptr ? removal->actionName : "removal");
+                        removal != nullptr ? removal->action.name : "removal");
         pendingPrice = 0;
         return false;
     }
@@ -204,7 +204,7 @@ bool ShopScene::takeRemovalAnswer(int kind) {
 }
 
 void ShopScene::markRemovalBought(const char* buttonName, const char* storeKey, int kind) {
-    showLock(btnHeart);
+    showLock(dialogs().btnHeart());
     // With the flag stored, the shop's button takes its sold-out look.
     setRemovalButton(buttonName, storeKey, kind);
     updatePointLabel(0.0f);

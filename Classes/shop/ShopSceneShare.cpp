@@ -59,7 +59,7 @@ engine::WidgetPtr ShopScene::loadGoodsDialog(const char* file, engine::ImageView
 void ShopScene::createShareDialog() {
     // The picture the share sheet may attach: the screen as it is now, before the dialog covers it.
     screenShotTrimming();
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::ImageView* panel = nullptr;
     engine::WidgetPtr root = loadGoodsDialog("DialogShare.json", panel);
     if (!root) return;
@@ -70,10 +70,8 @@ void ShopScene::createShareDialog() {
         engine::logError("share dialog: DialogShare.json lacks btnTwitter, btnFacebook or btnClose; no dialog");
         return;
     }
-    adoptDialog(root, panel);
-    btnClose = close;
-    btnTwitter = twitter;
-    btnFacebook = facebook;
+    dialogs().adopt(root, panel);
+    dialogs().setBtnClose(close);
     shareDialog_ = root;
 
     const engine::Value& share = section("item").at("boost").at(std::to_string(kShareBoost));
@@ -91,7 +89,7 @@ void ShopScene::createShareDialog() {
     onTouchEnded(close, [this, close, own = root.get()] {
         Sounds::playSE(kSoundClose);
         close->setEnabled(false);
-        if (dialogRoot.get() == own) hideDialog();
+        if (dialogs().root().get() == own) hideDialog();
     });
 
     addChild(root, kDialogZ, kTagDialog);
@@ -115,7 +113,7 @@ void ShopScene::drawShareInterstitial() {
 // ------------------------------------------------------------------ review
 
 void ShopScene::createReviewDialog() {
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::ImageView* panel = nullptr;
     engine::WidgetPtr root = loadGoodsDialog("DialogReview.json", panel);
     if (!root) return;
@@ -125,8 +123,8 @@ void ShopScene::createReviewDialog() {
         engine::logError("review dialog: DialogReview.json lacks btnReview or btnClose; no dialog");
         return;
     }
-    adoptDialog(root, panel);
-    btnClose = close;
+    dialogs().adopt(root, panel);
+    dialogs().setBtnClose(close);
 
     engine::Widget* own = root.get();
     onTouchEnded(review, [this, review, own] { reviewBtnEvent(*review, own); });
@@ -146,7 +144,7 @@ void ShopScene::createReviewDialog() {
     onTouchEnded(close, [this, close, own] {
         Sounds::playSE(kSoundClose);
         close->setEnabled(false);
-        if (dialogRoot.get() == own) hideDialog();
+        if (dialogs().root().get() == own) hideDialog();
     });
 
     addChild(root, kDialogZ, kTagDialog);
@@ -160,7 +158,7 @@ void ShopScene::reviewBtnEvent(engine::Button& review, const engine::Widget* own
                                                           setting("app", "PACKAGE_NAME").asString());
     if (!address.empty()) OpenUrl::show(address.c_str());
     const std::string thanks = setting("dialog", "review_res_text").asString();
-    if (dialogRoot.get() == own) {
+    if (dialogs().root().get() == own) {
         hideDialog(thanks);
     } else {
         createNormalDialog(thanks);

@@ -150,7 +150,7 @@ protected:
     engine::Node* openDialog() const {
         MainScene* main = screen();
         engine::Node* root = main->getChildByTag(Common::kTagDialog);
-        return root != nullptr && root->isVisible() && main->dialogRoot.get() == root ? root : nullptr;
+        return root != nullptr && root->isVisible() && main->dialogs().root().get() == root ? root : nullptr;
     }
     void openClassDialog(int c) {
         tapLevelUp(c);
@@ -158,7 +158,7 @@ protected:
         ASSERT_NE(openDialog(), nullptr) << "class " << c << "'s dialog did not open";
     }
     std::string panelText(int tag) const {
-        auto* label = screen()->imgDialog->getChildByTag<engine::Label>(tag);
+        auto* label = screen()->dialogs().imgDialog()->getChildByTag<engine::Label>(tag);
         return label == nullptr ? "<none>" : label->getString();
     }
     bool tapRelease() { return game_->tap("imgDialog/btnRelease"); }
@@ -286,7 +286,7 @@ TEST_F(ClassPanelTest, ClassesAreReleasedInOrderOnly) {
     EXPECT_EQ(screen()->releaseClass, 0);
     ASSERT_NE(openDialog(), nullptr) << "a message dialog replaces the class dialog";
     bool messageShown = false;
-    for (const auto& child : screen()->imgDialog->getChildren()) {
+    for (const auto& child : screen()->dialogs().imgDialog()->getChildren()) {
         auto* label = dynamic_cast<engine::Label*>(child.get());
         messageShown = messageShown || (label != nullptr && label->getString() == settingText("dialog", "not_release"));
     }
@@ -397,7 +397,7 @@ TEST_F(ClassPanelTest, ShortOfCountNothingIsPaidAndThePriceFlashesRed) {
     const size_t shakes = played(kSoundNotEnough);
     ASSERT_TRUE(tapRelease());
     EXPECT_EQ(played(kSoundNotEnough), shakes + 1);
-    auto* priceLabel = screen()->imgDialog->getChildByTag(Common::kTagPriceText);
+    auto* priceLabel = screen()->dialogs().imgDialog()->getChildByTag(Common::kTagPriceText);
     ASSERT_NE(priceLabel, nullptr);
     EXPECT_EQ(priceLabel->getColor(), (engine::Color3B{255, 0, 0}));
     EXPECT_EQ(store().getIntegerForKey("class01_count"), 0);

@@ -333,9 +333,9 @@ TEST_F(AfterTheBoss, TheBossStoryLeadsToTheEndingWhichOpensReincarnationOnTheMai
     auto* dialog = main->getChildByTag(Common::kTagDialog);
     ASSERT_NE(dialog, nullptr) << "tutorial dialog 10";
     const std::string message = main->setting("tutorial", "dialog_text10").asString();
-    ASSERT_NE(main->imgDialog, nullptr);
+    ASSERT_NE(main->dialogs().imgDialog(), nullptr);
     bool found = false;
-    for (const auto& child : main->imgDialog->getChildren()) {
+    for (const auto& child : main->dialogs().imgDialog()->getChildren()) {
         if (auto* text = dynamic_cast<engine::Label*>(child.get())) found = found || text->getString() == message;
     }
     EXPECT_TRUE(found) << message;

@@ -508,7 +508,7 @@ TEST_F(RecordScreenTest, AfterTheEndingTheNewGameButtonAsksWhetherToReincarnate)
     ASSERT_NE(screen()->getChildByTag(Common::kTagDialog), nullptr);
     EXPECT_EQ(effectsPlayed("se21"), 1u);
     bool asked = false;
-    for (const auto& child : screen()->imgDialog->getChildren()) {
+    for (const auto& child : screen()->dialogs().imgDialog()->getChildren()) {
         if (auto* label = dynamic_cast<engine::Label*>(child.get())) asked |= label->getString() == packagedText("dialog", "reincarnation");
     }
     EXPECT_TRUE(asked);

@@ -508,15 +508,15 @@ TEST_F(TutorialDialogTest, EachDialogShowsItsTextWhereItsNumberPlacesIt) {
         main().createTutorialDialog(c.number);
         engine::Widget* dialog = tutorialDialog();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(main().dialogRoot.get(), dialog);
+        EXPECT_EQ(main().dialogs().root().get(), dialog);
         EXPECT_EQ(dialog->getLocalZOrder(), 15);
         EXPECT_EQ(dialog->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
         EXPECT_EQ(dialog->getPosition(), engine::Vec2(0.0f, winHeight));
         EXPECT_EQ(dialog->getOpacity(), 0) << "it fades in";
         engine::ImageView* panel = panelOf(dialog);
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(main().imgDialog, panel);
-        EXPECT_EQ(main().btnOk, engine::findWidgetByName<engine::Button>(panel, "btnOk"));
+        EXPECT_EQ(main().dialogs().imgDialog(), panel);
+        EXPECT_EQ(main().dialogs().btnOk(), engine::findWidgetByName<engine::Button>(panel, "btnOk"));
 
         const engine::Size size = panel->getContentSize();
         engine::Label* label = textOf(dialog);
@@ -552,11 +552,11 @@ TEST_F(TutorialDialogTest, EachDialogShowsItsTextWhereItsNumberPlacesIt) {
             EXPECT_TRUE(tutorialDialogs().empty());
             EXPECT_EQ(progress(), step);
             EXPECT_TRUE(arrows().empty());
-            EXPECT_EQ(main().dialogRoot, nullptr);
-            EXPECT_EQ(main().btnOk, nullptr) << "no member points into the removed dialog";
+            EXPECT_EQ(main().dialogs().root(), nullptr);
+            EXPECT_EQ(main().dialogs().btnOk(), nullptr) << "no member points into the removed dialog";
         } else {
             dialog->removeFromParent(true);
-            main().dialogRoot.reset();
+            main().dialogs().setRoot(nullptr);
         }
     }
 }
