@@ -117,6 +117,7 @@ void ContentDownload::onResponse(File file, const engine::HttpResponse& response
         logFailure(file, "it could not be written");
         return;
     }
+    if (file == File::Settings) SettingsTable::serverCopyReplaced();
     engine::logInfo("%s", info.succeeded);
 }
 

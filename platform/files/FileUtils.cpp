@@ -33,6 +33,11 @@ FileState& state() {
     return files;
 }
 
+FileUtils::ReadObserver& readObserver() {
+    static FileUtils::ReadObserver observer;
+    return observer;
+}
+
 std::string withTrailingSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -94,7 +99,8 @@ void logRefused(const std::string& name) {
 }
 
 // The size read once decides how much is read, so a file that grows meanwhile is cut at it.
-std::optional<std::string> readWholeFile(const std::string& path, uintmax_t size) {
+std::optional<std::string> readBytes(const std::string& path, uintmax_t size) {
+    if (readObserver()) readObserver()(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes(static_cast<size_t>(size), '\0');
@@ -134,7 +140,7 @@ std::optional<std::string> readFile(const std::string& name, ReadProblem& proble
                                         std::to_string(maxBytes) + " allowed; not read"};
         return std::nullopt;
     }
-    std::optional<std::string> bytes = readWholeFile(found.path, size);
+    std::optional<std::string> bytes = readBytes(found.path, size);
     if (!bytes) problem = {LogLevel::Error, "cannot read \"" + found.path + "\""};
     return bytes;
 }
@@ -402,6 +408,16 @@ int FileUtils::removeLeftoverTemporaries(const std::string& folder) {
     }
     return removed;
 }
+
+bool FileUtils::readWholeFile(const std::string& path, std::string& bytes) {
+    ReadProblem problem;
+    std::optional<std::string> read = readFile(path, problem);
+    if (!read) return false;
+    bytes = std::move(*read);
+    return true;
+}
+
+void FileUtils::setReadObserver(ReadObserver observer) { readObserver() = std::move(observer); }
 
 void FileUtils::reset() { state() = FileState(); }
 
