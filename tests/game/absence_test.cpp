@@ -283,6 +283,7 @@ TEST_F(AbsenceTest, ARaidWithNoTimeDrawnIsNotDue) {
         const auto table = game_->dataFolder() / common::SettingsTable::kServerName;
         ASSERT_TRUE(engine::FileUtils::writeValueMapToFile(
             settingsWith("notice", {{"background-raid_count", Value(5)}})(), table.string()));
+        common::SettingsTable::serverCopyReplaced();  // as the download does
         LogCapture log;
         comeBackAfter(kDay);
         EXPECT_EQ(store().getIntegerForKey("raid_count"), c.drawn) << "only the drawn raids came";
