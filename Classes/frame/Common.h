@@ -13,7 +13,7 @@
 //   CommonStory.cpp     the story operations, handed to the screen's StoryPlayer
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonReincarnation.cpp  the new game after the ending
-//   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
+//   CommonPurchase.cpp  the purchase flow over this screen's store, settings and wallet
 //   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
 //   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
 //   CommonVideo.cpp     the rewarded-video offer and the plugin's reports
@@ -33,6 +33,9 @@
 #include "frame/DialogStack.h"
 #include "frame/ScreenContext.h"
 
+namespace common {
+class PurchaseFlow;
+}
 namespace engine {
 class KeyValueStore;
 class SpriteFrameCache;
@@ -160,15 +163,8 @@ public:
     // The timer key of boostItemTimeCount, which stops itself through it.
     static constexpr const char* kBoostCountdownKey = "boostItemTimeCount";
 
-    // --- purchases paid in hearts (the confirmation's yes) ---
-    // The confirmed purchase of `good` at pendingPrice may go on: the price is not negative and the
-    // balance still covers it; otherwise one log line, the busy flag cleared, false.
-    bool heartsStillCover(const char* good);
-    // Refuses the confirmed purchase (already owned, a limit reached): one log line, busy flag cleared.
-    void refusePurchase(const char* good, const char* reason);
-    // Takes pendingPrice hearts. The screen calls it after it has delivered the good and flushed the
-    // store, so a kill in between leaves the good unpaid, never the hearts paid without the good.
-    void payPendingHearts();
+    // --- purchases: a flow over this screen's store, settings table and wallet ---
+    common::PurchaseFlow purchaseFlow();
 
     // --- economy ---
     void updateFecundity();
@@ -292,14 +288,6 @@ public:
     engine::Button* btnRanking = nullptr;
     engine::ImageView* imgCount = nullptr;
     engine::ImageView* imgSquare = nullptr;
-    engine::ValueMap productionData;
-    int pendingFecundityLevel = 0;
-    std::string pendingKey;
-    int pendingItemNo = 0;
-    int pendingRow = 0;
-    int pendingPrice = 0;
-    int pendingClass = 0;
-    int pendingLevel = 0;
     engine::Widget* headerRoot = nullptr;
     engine::Layout* layoutHeader = nullptr;
     engine::Button* btnTm = nullptr;
