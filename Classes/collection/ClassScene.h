@@ -91,6 +91,12 @@ public:
     engine::Widget* classHeaderRoot = nullptr;
     engine::Button* btnWall = nullptr;
 
+    // The root of "Class.json" and the door-item block, set by setupScreen.
+    engine::Widget* classRoot = nullptr;
+    engine::Layout* productionLayout = nullptr;
+    // The class level shown in the open class dialog.
+    engine::ValueMap classLevelData;
+
 private:
     // Handlers of the screen's buttons (touch ends only).
     void wallBtnEvent();

@@ -125,6 +125,10 @@ public:
     engine::Button* btnHeartBig = nullptr;
     engine::Button* btnReview = nullptr;
 
+    // The root of "Class.json" on this screen and the heart counter, set by setupScreen.
+    engine::Widget* shopRoot = nullptr;
+    engine::ImageView* imgCount = nullptr;
+
 private:
     // (1136 - window height) - banner height once ads are removed: what every panel moves by.
     float contentShift() const;
