@@ -56,7 +56,7 @@ void ClassScene::createProductionDialog(int item) {
     if (!loadPurchaseDialog("door item dialog")) return;
     const int doorLevel = StoreKeys::kFecundityLevel.read(*userDefault);
     setLabelProductionDialog(item);
-    addDialogPicture(pictureOf(item), itemDialogCache, item <= doorLevel);
+    addDialogPicture(pictureOf(item), itemDialogCache(), item <= doorLevel);
     attachDialogClose();
     addChild(dialogs().root(), 15, kTagDialog);
     showDialog();

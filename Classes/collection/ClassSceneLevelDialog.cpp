@@ -65,7 +65,7 @@ void ClassScene::createClassListDialog(int classNumber, int level) {
     const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     classLevelData = section("classes").at(std::to_string(classNumber)).at(std::to_string(level)).asValueMap();
     setLabelClassListDialog(classNumber, level);
-    engine::SpriteFrameCache* sheet = classNumber <= kLastClassDialogSheet ? classDialog01Cache : classDialog02Cache;
+    engine::SpriteFrameCache* sheet = classNumber <= kLastClassDialogSheet ? classDialog01Cache() : classDialog02Cache();
     addDialogPicture(named("%02d_lv%02d_on.png", classNumber, level), sheet, level <= ownedLevel);
     attachDialogClose();
     addChild(dialogs().root(), 15, kTagDialog);

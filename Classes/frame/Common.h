@@ -117,6 +117,18 @@ public:
     const engine::Value& section(const char* name) const;
 
     // --- screen base ---
+    // The engine's sprite-frame cache, on the screens that load the shared sheets (pages 1 to 4;
+    // null on the others); each name stands for the sheet looked up in it.
+    engine::SpriteFrameCache* headFootCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* commonCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* itemIconCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* itemDialogCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classesCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classIconCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classDialog01Cache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classDialog02Cache() const { return sheetCache(); }
+    // Walk and enemy animations.
+    engine::AnimationCache* animationCache() const;
     void positionFillDefference(engine::Node* node);
     void animationInit();
     void initUserGameData(int) {}
@@ -254,6 +266,7 @@ public:
 
 protected:
     static void logCreateFailure(const char* name);
+    engine::SpriteFrameCache* sheetCache() const;
     // Adds a handler run when the button's touch ends; other phases do nothing.
     static void onTouchEnded(engine::Widget* widget, std::function<void()> handler);
 
@@ -268,26 +281,8 @@ public:
     engine::KeyValueStore* userDefault = nullptr;
     engine::ValueMap settings;
     engine::ValueMap adFrequency;
-    engine::ValueMap classLevelData;
     int releaseClass = 0;
-    engine::SpriteFrameCache* headFootCache = nullptr;
-    engine::SpriteFrameCache* commonCache = nullptr;
-    engine::SpriteFrameCache* itemIconCache = nullptr;
-    engine::SpriteFrameCache* itemDialogCache = nullptr;
-    engine::SpriteFrameCache* classesCache = nullptr;
-    engine::SpriteFrameCache* classIconCache = nullptr;
-    engine::SpriteFrameCache* classDialog01Cache = nullptr;
-    engine::SpriteFrameCache* classDialog02Cache = nullptr;
-    engine::AnimationCache* animationCache = nullptr;
-    engine::Widget* mainRoot = nullptr;
-    engine::Widget* classRoot = nullptr;
-    engine::Widget* shopRoot = nullptr;
-    engine::Widget* recordRoot = nullptr;
     engine::ScrollView* scrollMain = nullptr;
-    engine::Layout* productionLayout = nullptr;
-    engine::Button* btnRanking = nullptr;
-    engine::ImageView* imgCount = nullptr;
-    engine::ImageView* imgSquare = nullptr;
     engine::Widget* headerRoot = nullptr;
     engine::Layout* layoutHeader = nullptr;
     engine::Button* btnTm = nullptr;
