@@ -10,7 +10,9 @@
 
 #include "ads/AdManager.h"
 #include "ads/LobiInterface.h"
+#include "frame/PromotionIcons.h"
 #include "frame/StoryPlayer.h"
+#include "frame/VideoOffer.h"
 #include "platform/animation.h"
 #include "platform/director.h"
 #include "platform/log.h"
@@ -175,7 +177,6 @@ Common::Common(const ScreenContext& context) : context_(context), dialogs_(*this
 
 Common::~Common() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    engine::ApppVideoPlugin::forgetDelegate(this);
 }
 
 engine::SpriteFrameCache* Common::sheetCache() const {
@@ -197,7 +198,7 @@ void Common::onExit() {
     engine::Layer::onExit();
 }
 
-engine::ValueMap Common::getSettings() { return context_.settings(); }
+const engine::ValueMap& Common::getSettings() { return context_.settings(); }
 
 const engine::Value& Common::section(const char* name) const {
     static const engine::Value none;

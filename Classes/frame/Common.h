@@ -16,9 +16,9 @@
 //   CommonPurchase.cpp  the purchase flow over this screen's store, settings and wallet
 //   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
 //   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
-//   CommonVideo.cpp     the rewarded-video offer and the plugin's reports
-//   CommonDownload.cpp  a newer settings table and font from the content server
-//   CommonIcons.cpp     the cross-promotion icon row
+//   CommonVideo.cpp     the rewarded-video operations, handed to the screen's VideoOffer
+//   CommonDownload.cpp  a newer settings table and font, handed to the application object
+//   CommonIcons.cpp     the cross-promotion icon row, handed to the screen's PromotionIcons
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,6 @@
 
 #include "platform/label.h"
 #include "platform/scene.h"
-#include "platform/sdk_video.h"
 #include "platform/value.h"
 #include "platform/widgets.h"
 #include "frame/DialogStack.h"
@@ -47,11 +46,10 @@ class Event;
 }  // namespace engine
 
 class StoryPlayer;
+class VideoOffer;
+class PromotionIcons;
 
-class Common : public engine::Layer,
-               public engine::ApppVideoTriggerDelagate,
-               public engine::ApppVideoOnClickTriggerDelegate,
-               public engine::ApppCloseEventDelegate {
+class Common : public engine::Layer {
 public:
     // Node tags shared by several screens.
     static constexpr int kTagHeader = 2001;
@@ -111,7 +109,8 @@ public:
     int page() const { return context_.page(); }
 
     // --- settings ---
-    engine::ValueMap getSettings();
+    // The run's settings table, read once and shared.
+    const engine::ValueMap& getSettings();
     // settings[section][key] without a crash when either is absent.
     const engine::Value& setting(const char* section, const char* key) const;
     const engine::Value& section(const char* name) const;
@@ -240,15 +239,16 @@ public:
     static constexpr const char* kScreenshotFile = "screenshot.png";
     static constexpr int kShareShotHeight = 631;
 
-    // --- rewarded-video offer ---
+    // --- rewarded-video offer: the screen's own, made when a report first reaches it ---
+    VideoOffer& videoOffer();
     // Asks the plugin for a video with the trigger's keys; the report goes to the running screen.
     void loadVideoTrigger();
-    void triggerSuccess(const char* text1, const char* text2, const char* text3) override;
-    void triggerFailure(const char* key, const char* error) override;
-    void conversion(const char* amount, const char* text2, const char* text3) override;
-    void conversionError(const char* message) override;
-    void closeVideoLP() override;
-    void failVideoLP() override;
+    void triggerSuccess(const char* text1, const char* text2, const char* text3);
+    void triggerFailure(const char* key, const char* error);
+    void conversion(const char* amount, const char* text2, const char* text3);
+    void conversionError(const char* message);
+    void closeVideoLP();
+    void failVideoLP();
     void createMovieDialog(float dt);
     void callCreateNormalDialog(float dt);
 
@@ -258,26 +258,24 @@ public:
     void downloadSettingPlist();
     void downloadNewestFont();
 
-    // --- cross-promotion icons (no screen shows them) ---
+    // --- cross-promotion icons (no screen shows them): the screen's own row, made when first shown ---
+    PromotionIcons& promotionIcons();
     // Adds four icon buttons, drawn at random, to `layer`.
     void showYorvIcon(engine::Node* layer);
     // Opens the store address of the slot of the pressed icon.
     void tapIcon(engine::Node* item);
 
+    // Adds a handler run when the button's touch ends; other phases do nothing.
+    static void onTouchEnded(engine::Widget* widget, std::function<void()> handler);
+
 protected:
     static void logCreateFailure(const char* name);
     engine::SpriteFrameCache* sheetCache() const;
-    // Adds a handler run when the button's touch ends; other phases do nothing.
-    static void onTouchEnded(engine::Widget* widget, std::function<void()> handler);
 
 public:
     // Members the screens share (see the screen convention): plain pointers point into this
     // screen's tree and are valid while it lives; the open dialog is held so that closing it
     // never touches a node already removed.
-    bool isTriggerReload = false;
-    std::string triggerParam1;
-    std::string triggerParam2;
-    int savedBgmId = 0;
     engine::KeyValueStore* userDefault = nullptr;
     engine::ValueMap settings;
     engine::ValueMap adFrequency;
@@ -293,8 +291,6 @@ public:
     engine::Button* btnShop = nullptr;
     engine::Button* btnRecord = nullptr;
     engine::Button* btnRecommend = nullptr;
-    engine::ValueMap iconDrawn;
-    engine::ValueMap iconUrl;
 
 protected:
     ScreenContext context_;
@@ -302,6 +298,8 @@ protected:
     // The first accepted tab press disables every tab until the new screen replaces this one.
     bool tabSwapPending_ = false;
     std::unique_ptr<StoryPlayer> storyPlayer_;
+    std::unique_ptr<VideoOffer> videoOffer_;
+    std::unique_ptr<PromotionIcons> promotionIcons_;
 
 private:
     // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.
