@@ -30,6 +30,9 @@ using common::StoreKeys;
 
 namespace {
 
+// A raid ended before its attacks ran out: the outcome of one beaten off.
+constexpr int kRaidBeatenOff = 3;
+
 constexpr int kAdRemoval = 3;
 constexpr int kEnemyRemoval = 4;
 constexpr int kDialogZ = 15;
@@ -213,7 +216,12 @@ void ShopScene::enemyDelete(void*) {
     if (!price) return;
     const Removal& removal = *removalOf(kEnemyRemoval);
     const bool raidWasUnderWay = userDefault->getBoolForKey(StoreKeys::kRaidNow);
-    purchaseFlow().storeThenPay(*price, [&removal](engine::KeyValueStore& store) {
+    purchaseFlow().storeThenPay(*price, [&removal, raidWasUnderWay](engine::KeyValueStore& store) {
+        if (raidWasUnderWay) {
+            // The raid it ends gets an outcome, as one beaten off does; the records keep its losses.
+            const int raid = store.getIntegerForKey(StoreKeys::kRaidCount, 0);
+            if (raid > 0) store.setIntegerForKey(StoreKeys::beatOffPattern(raid), kRaidBeatenOff);
+        }
         store.setBoolForKey(StoreKeys::kRaidNow, false);
         store.setInteger64ForKey(StoreKeys::kRaidSchedule, 0);
         store.setIntegerForKey(StoreKeys::kRaidScheduleTime, 0);
