@@ -9,6 +9,7 @@
 
 #include "frame/Common.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -164,6 +165,7 @@ struct TextPlacement {
     float raise;  // above the panel's centre
 };
 constexpr TextPlacement kMessageText{kMessageTextSize, 100.0f, true, engine::Vec2(0.5f, 0.5f), 20.0f};
+constexpr float kUnderPlateGap = 12.0f;
 constexpr TextPlacement kKindText{kKindTextSize, 50.0f, false, engine::Vec2(0.5f, 0.0f), 50.0f};
 
 void addPanelText(Common& screen, engine::Node* panel, const std::string& text, const TextPlacement& placement) {
@@ -179,7 +181,14 @@ void addPanelText(Common& screen, engine::Node* panel, const std::string& text, 
     label->setMaxLineWidth(panelSize.width - placement.widthMargin);
     if (placement.fixedLineHeight) label->setLineHeight(static_cast<float>(screen.getLineHeight(static_cast<float>(placement.size))));
     label->setAnchorPoint(placement.anchor);
-    label->setPosition(panelSize.width / 2, panelSize.height / 2 + placement.raise);
+    float y = panelSize.height / 2 + placement.raise;
+    // A text standing on its anchor grows upwards; one taller than the room under the title plate
+    // comes down by its real height, so that it never covers the plate.
+    if (placement.anchor.y == 0.0f && screen.imgLabel != nullptr && screen.imgLabel->getParent() == panel) {
+        const float height = label->getContentSize().height * label->getScaleY();
+        y = std::min(y, screen.imgLabel->getBoundingBox().minY() - kUnderPlateGap - height);
+    }
+    label->setPosition(panelSize.width / 2, y);
     panel->addChild(label);
 }
 

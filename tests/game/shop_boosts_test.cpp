@@ -112,7 +112,7 @@ TEST_F(ShopBoosts, AnExactBalanceBuysABoostAndLeavesNone) {
         engine::Node* count = layoutBoost()->getChildByTag(2101);
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(labelText(layoutBoost(), 2101), "所持数：1");
-        EXPECT_FLOAT_EQ(count->getPositionY(), layoutBoost()->getContentSize().height / 2 - 85);
+        EXPECT_FLOAT_EQ(count->getPositionY(), layoutBoost()->getChildByTag(2102)->getPositionY()) << "in line with its neighbour";
 
         killAndRestart();
         EXPECT_EQ(hearts(), 0);
