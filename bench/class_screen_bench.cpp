@@ -57,8 +57,7 @@ void BM_ClassesScreenToFirstFrame(benchmark::State& state) {
     bool reached = true;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        GameManager::getInstance()->currentScene = 2;
-        engine::Director::getInstance()->replaceScene(ClassScene::createScene());
+        engine::Director::getInstance()->replaceScene(ClassScene::createScene(ScreenContext::forPage(2)));
         game->frames(1);
         totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         reached = reached && classesScreenRuns(*game);

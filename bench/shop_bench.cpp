@@ -61,8 +61,7 @@ std::unique_ptr<GameDriver> gameOnTheMainScreen() {
 // Replaces the running screen by a new shop and runs the frame it enters in; false when the
 // shop did not come up.
 bool openShop(GameDriver& game) {
-    GameManager::getInstance()->currentScene = 3;
-    engine::ScenePtr scene = ShopScene::createScene();
+    engine::ScenePtr scene = ShopScene::createScene(ScreenContext::forPage(3));
     if (!scene) return false;
     engine::Director::getInstance()->replaceScene(scene);
     game.frames(1);
@@ -71,8 +70,7 @@ bool openShop(GameDriver& game) {
 
 // Back to a main screen between runs, untimed, so each run replaces the same kind of screen.
 bool backToMain(GameDriver& game) {
-    GameManager::getInstance()->currentScene = 1;
-    engine::Director::getInstance()->replaceScene(MainScene::createScene());
+    engine::Director::getInstance()->replaceScene(MainScene::createScene(ScreenContext::forPage(1)));
     game.frames(1);
     return runningScreen<MainScene>(game) != nullptr;
 }

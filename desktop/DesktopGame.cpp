@@ -3,15 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "AppMain.h"
 #include "StopSignals.h"
 #include "platform/audio.h"
-#include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
+#include "platform/frame_pacer.h"
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
@@ -69,6 +71,10 @@ double DesktopGame::gameSeconds() const {
 }
 
 bool DesktopGame::openWindow() {
+    // SDL would present a software renderer's window surface through an OpenGL texture, which on a
+    // machine without a GPU costs more than the drawing; the display's own path is cheaper. The
+    // player's environment may still say otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         engine::logError("no display (%s); run with --headless", SDL_GetError());
         return false;
@@ -154,20 +160,19 @@ void DesktopGame::closePurchaseViewIfOpen() {
     if (engine::AppCCloudPlugin::Stand::isOpen()) engine::AppCCloudPlugin::Stand::close();
 }
 
-void DesktopGame::returnFromShareSheet() {
+void DesktopGame::answerShareSheets() {
     // The desktop has no share sheet: each one opened is closed at once, as after a share, and the
-    // Java side reports it as the phone's does.
-    // Told apart by their frame: the journal drops its oldest calls, so a count would stall.
-    const engine::PlatformCall last = engine::CallJournal::lastCallTo("java", "showShareDialogJava");
-    if (last.service.empty() || last.frame <= lastShareFrame_) return;
-    lastShareFrame_ = last.frame;
-    engine::JavaBridge::callNativeFromJava(engine::kActivityJavaClass, engine::kNativePostShareNotification);
+    // Java side reports it as the phone's does, at the start of the next frame.
+    engine::JavaBridge::onStaticMethodCalled(engine::kActivityJavaClass, "showShareDialogJava",
+                                             [](const std::vector<engine::JavaArg>&) {
+                                                 engine::JavaBridge::callNativeFromJava(
+                                                     engine::kActivityJavaClass, engine::kNativePostShareNotification);
+                                             });
 }
 
 void DesktopGame::stepFrame() {
     auto* director = engine::Director::getInstance();
     if (engine::System::isVirtualClock()) engine::System::advanceClock(director->getAnimationInterval());
-    returnFromShareSheet();
     runDueTaps();
     director->mainLoopStep();
     if (director->isAnimating()) ++framesRun_;
@@ -182,6 +187,28 @@ bool DesktopGame::saveScreenshot() const {
     if (!engine::RenderTexture::captureRunningScene(options_.screenshotPath)) return false;
     std::printf("screenshot: %s\n", options_.screenshotPath.c_str());
     return true;
+}
+
+double DesktopGame::displayRefreshSeconds() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : -1;
+    const int rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    return engine::FramePacer::refreshIntervalFor(rate);
+}
+
+void DesktopGame::runPaced() {
+    // Drawing more often than the display shows, or when no frame has run, only costs a core.
+    engine::FramePacer pacer(engine::Director::getInstance()->getAnimationInterval(), displayRefreshSeconds());
+    while (keepRunning()) {
+        for (int steps = pacer.takeDueSteps(engine::System::steadySeconds()); steps > 0; --steps) stepFrame();
+        const double now = engine::System::steadySeconds();
+        if (pacer.presentDue(now)) {
+            present();
+            pacer.presented(engine::System::steadySeconds());
+        }
+        const double wait = pacer.secondsUntilDue(engine::System::steadySeconds());
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
 }
 
 void DesktopGame::tellPlayer(const char* message) const {
@@ -224,6 +251,7 @@ int DesktopGame::run() {
         case engine::RuntimeStart::StoreHeld: tellPlayer(kStoreHeldMessage); return 1;
     }
     engine::AudioEngine::setOutputEnabled(config.audioOutput);
+    answerShareSheets();
 
     const SDL_Rect size = window_ != nullptr ? [&] { SDL_Rect r{}; SDL_GetWindowSize(window_, &r.w, &r.h); return r; }()
                                              : SDL_Rect{0, 0, kDesignWidth, kDesignHeight};
@@ -242,20 +270,7 @@ int DesktopGame::run() {
             if (window_ != nullptr) present();
         }
     } else {
-        double behind = 0;
-        double last = engine::System::steadySeconds();
-        while (keepRunning()) {
-            const double now = engine::System::steadySeconds();
-            // Frames missed while the window was stuck or hidden are not replayed.
-            behind = std::min(behind + (now - last), step * 4);
-            last = now;
-            while (behind >= step) {
-                stepFrame();
-                behind -= step;
-            }
-            present();
-            if (renderer_ == nullptr || minimised_) SDL_Delay(5);
-        }
+        runPaced();
     }
     // Quitting leaves the game as a phone does before it ends an app: through the background, so
     // the next start settles the time away.

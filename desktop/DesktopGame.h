@@ -35,9 +35,12 @@ private:
     void tellPlayer(const char* message) const;
     void runDueTaps();
     void stepFrame();
+    // The window's loop: fixed frames on the wall clock, presents paced to the display.
+    void runPaced();
+    double displayRefreshSeconds() const;
     void present();
     void closePurchaseViewIfOpen();
-    void returnFromShareSheet();
+    void answerShareSheets();
     bool saveScreenshot() const;
     double gameSeconds() const;
 
@@ -47,7 +50,5 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     size_t nextTap_ = 0;
     uint64_t framesRun_ = 0;
-    // The frame of the last share sheet answered.
-    uint64_t lastShareFrame_ = 0;
     bool minimised_ = false;
 };

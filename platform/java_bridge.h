@@ -68,6 +68,12 @@ public:
     static void setStringAnswer(const std::string& javaClass, const std::string& method, std::string text);
     static void setIntAnswer(const std::string& javaClass, const std::string& method, int64_t value);
     static void setMethodMissing(const std::string& javaClass, const std::string& method, bool missing = true);
+    // What the Java side does when a static method is called (after it is recorded), by class and
+    // method whatever the signature: the desktop's stand-ins answer as the phone would. The handler
+    // runs on the caller's thread inside the call; an empty one removes it.
+    using StaticMethodHandler = std::function<void(const std::vector<JavaArg>&)>;
+    static void onStaticMethodCalled(const std::string& javaClass, const std::string& method,
+                                     StaticMethodHandler handler);
 
     // The game's native methods; a second registration under the same name replaces the first.
     static void registerNativeMethod(const std::string& javaClass, const std::string& name, NativeMethod handler);
@@ -78,7 +84,8 @@ public:
     static void callNativeFromJava(const std::string& javaClass, const std::string& name,
                                    std::vector<JavaArg> args = {});
 
-    // Forgets answers, missing marks and native methods; natives still queued are dropped.
+    // Forgets answers, missing marks, static method handlers and native methods; natives still
+    // queued are dropped.
     static void reset();
 };
 

@@ -89,6 +89,9 @@ public:
 
     // Number of laid-out lines.
     size_t getLineCount() const { return lineCount_; }
+    // The box of the glyphs drawn, in the label's own points (y up): glyph cells of a bitmap font,
+    // the rendered lines of a TrueType text. Zero-sized without text.
+    Rect getGlyphBounds() const { return glyphBounds_; }
 
     // An edge of `width` own points in `color` drawn round every glyph, so that a text stays
     // readable over a picture of its own colour; width 0 turns it off.
@@ -129,6 +132,7 @@ private:
     Lines measureLines(float fontLineHeight, float minLastLineHeight,
                        const std::function<float(const std::u32string&)>& measure) const;
     void layoutBitmap();
+    void addToGlyphBounds(const Rect& quad);
     void layoutTrueType();
 
     Kind kind_;
@@ -143,6 +147,7 @@ private:
     Vec2 imageOffset_;
     Color4B textColor_;
     size_t lineCount_ = 0;
+    Rect glyphBounds_;
 
     std::shared_ptr<BitmapFont> bitmapFont_;
     std::vector<Glyph> glyphs_;

@@ -2,6 +2,8 @@
 // What the node tree asks of a drawing backend. The SDL backend draws into a window or an
 // off-screen surface; a null backend draws nothing.
 
+#include <cstdint>
+
 #include "platform/geometry.h"
 
 namespace engine {
@@ -27,6 +29,9 @@ public:
     // Whether a label should come as one picture in its colour rather than a tinted draw per glyph:
     // for a backend whose cost is per draw and per tinted pixel (SDL's software renderer).
     virtual bool wantsPictures() const { return false; }
+    // The node whose draws come next (its arrival order), so a backend can tell what each node
+    // showed; widgets' own texts count as the widget's.
+    virtual void setDrawOwner(uint64_t /*nodeId*/) {}
 };
 
 }  // namespace engine

@@ -63,6 +63,10 @@ public:
     void pushClip(const Rect& quad, const DrawState& state) override;
     void popClip() override;
     bool wantsPictures() const override { return true; }
+    void setDrawOwner(uint64_t nodeId) override { owner_ = nodeId; }
+    // Keeps, for each draw of the frames flushed from now on, its node and whether it showed.
+    void keepDrawOutcomes(bool on) { drawList_.setKeepOutcomes(on); }
+    const std::vector<DrawList::Outcome>& lastDrawOutcomes() const { return drawList_.lastOutcomes(); }
 
     // Drawing calls handed to SDL since the last clear (benchmarks and tests).
     uint64_t getDrawCalls() const { return drawCalls_; }
@@ -110,6 +114,7 @@ private:
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     uint64_t drawCalls_ = 0;
+    uint64_t owner_ = 0;
 };
 
 }  // namespace engine

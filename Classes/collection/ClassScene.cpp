@@ -113,11 +113,15 @@ engine::WidgetPtr loadLayout(const char* file) {
 
 }  // namespace
 
-engine::ScenePtr ClassScene::createScene() { return Common::createSceneWith<ClassScene>("ClassScene"); }
+engine::ScenePtr ClassScene::createScene(const ScreenContext& context) {
+    return Common::createSceneWith<ClassScene>("ClassScene", context);
+}
 
-std::shared_ptr<ClassScene> ClassScene::create() { return Common::createScreen<ClassScene>("ClassScene"); }
+std::shared_ptr<ClassScene> ClassScene::create(const ScreenContext& context) {
+    return Common::createScreen<ClassScene>("ClassScene", context);
+}
 
-ClassScene::ClassScene() {
+ClassScene::ClassScene(const ScreenContext& context) : Common(context) {
     auto* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(this, "classEvolution", [this](void*) { classHeartEvolution(); });
     centre->addObserver(this, "productionEvolution", [this](void*) { productionEvolution(); });

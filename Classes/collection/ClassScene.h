@@ -37,11 +37,11 @@ public:
 
     // A scene holding a new classes screen; null when the screen could not be set up. Callers set
     // the page to 2 first.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<ClassScene> create();
+    static engine::ScenePtr createScene(const ScreenContext& context);
+    static std::shared_ptr<ClassScene> create(const ScreenContext& context);
 
     // Observes the heart confirmations of its two dialogs.
-    ClassScene();
+    explicit ClassScene(const ScreenContext& context);
     ~ClassScene() override = default;
 
     bool setupScreen() override;

@@ -24,7 +24,6 @@ namespace {
 using common::StoreKeys;
 
 constexpr int kRecordsPage = 4;
-constexpr int kStoryPage = 5;
 constexpr int kEndingReturnsToRecords = 4;
 // The line where class 12 would be: its two buttons are the prologue and the ending.
 constexpr int kStandInClass = 12;
@@ -48,11 +47,15 @@ std::string twoDigitKey(const char* format, int n) { return StoreKeys::indexed(f
 
 }  // namespace
 
-engine::ScenePtr RecordScene::createScene() { return Common::createSceneWith<RecordScene>("RecordScene"); }
+engine::ScenePtr RecordScene::createScene(const ScreenContext& context) {
+    return Common::createSceneWith<RecordScene>("RecordScene", context);
+}
 
-std::shared_ptr<RecordScene> RecordScene::create() { return Common::createScreen<RecordScene>("RecordScene"); }
+std::shared_ptr<RecordScene> RecordScene::create(const ScreenContext& context) {
+    return Common::createScreen<RecordScene>("RecordScene", context);
+}
 
-RecordScene::RecordScene() {
+RecordScene::RecordScene(const ScreenContext& context) : Common(context) {
     auto* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(this, "updateStatus", [this](void* object) { updateStatusLabel(object); });
     centre->addObserver(this, "updateHighestStatus", [this](void* object) { updateHighestStatusLabel(object); });
@@ -213,13 +216,8 @@ void RecordScene::endingReplayBtnEvent() {
 }
 
 void RecordScene::leaveForReplay(ScreenId screen, float fadeSeconds) {
-    GameManager& game = *GameManager::getInstance();
-    game.currentScene = kStoryPage;
     engine::ScenePtr next = ScreenMakers::make(screen);
-    if (!next) {
-        game.currentScene = page_;
-        return;
-    }
+    if (!next) return;
     tabSwapPending_ = true;
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(fadeSeconds, next));
 }

@@ -33,10 +33,10 @@ public:
 
     // A scene holding a new records screen; null when the screen could not be set up. Callers
     // set the page to 4 first.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<RecordScene> create();
+    static engine::ScenePtr createScene(const ScreenContext& context);
+    static std::shared_ptr<RecordScene> create(const ScreenContext& context);
 
-    RecordScene();
+    explicit RecordScene(const ScreenContext& context);
     ~RecordScene() override = default;
 
     bool setupScreen() override;

@@ -17,8 +17,6 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/system.h"
-#include "services/GameManager.h"
-#include "services/SettingsTable.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
 #include "Zandor/Zandor.h"
@@ -151,21 +149,21 @@ void chooseMusic(const engine::KeyValueStore& store) {
 
 }  // namespace
 
-Common::Common() {
-    page_ = GameManager::getInstance()->currentScene;
-    settings = getSettings();
+Common::Common(const ScreenContext& context) : context_(context) {
+    const int page = context_.page();
+    settings = context_.settings();
     adFrequency = section("adFrequency").asValueMap();
-    userDefault = engine::KeyValueStore::getInstance();
+    userDefault = &context_.store();
     animationCache = engine::AnimationCache::getInstance();
 
-    if (isFramedPage(page_)) {
+    if (isFramedPage(page)) {
         // The sheets come before the header so the header's pictures are found on every screen.
         auto* frames = engine::SpriteFrameCache::getInstance();
         for (const auto& sheet : kSheets) {
             frames->addSpriteFramesWithFile(sheet.manifest);
             this->*sheet.member = frames;
         }
-        createNaviBar(page_);
+        createNaviBar(page);
         if (userDefault->getIntegerForKey("is_boost", 0) != 0) {
             schedule([this](float dt) { boostItemTimeCount(dt); }, 1.0f, engine::Scheduler::kRepeatForever, 0.0f,
                      "boostItemTimeCount");
@@ -173,11 +171,11 @@ Common::Common() {
         animationInit();
     }
 
-    resumeRaid(*this, page_);
+    resumeRaid(*this, page);
     engine::NotificationCenter::getInstance()->addObserver(this, kEnterBackgroundNotice,
                                                            [this](void*) { stopRaidSteps(); });
-    updateAdIcons(*userDefault, page_);
-    rollInterstitial(*this, page_);
+    updateAdIcons(*userDefault, page);
+    rollInterstitial(*this, page);
     sendRankingOncePerLaunch(*userDefault);
     chooseMusic(*userDefault);
     Sounds::stopAllSe();
@@ -201,7 +199,7 @@ void Common::onExit() {
     engine::Layer::onExit();
 }
 
-engine::ValueMap Common::getSettings() { return common::SettingsTable::load(); }
+engine::ValueMap Common::getSettings() { return context_.settings(); }
 
 const engine::Value& Common::section(const char* name) const {
     static const engine::Value none;

@@ -29,6 +29,7 @@
 #include "platform/sdk_video.h"
 #include "platform/value.h"
 #include "platform/widgets.h"
+#include "frame/ScreenContext.h"
 
 namespace engine {
 class KeyValueStore;
@@ -67,14 +68,14 @@ public:
     static constexpr const char* kEnterBackgroundNotice = "enterBackground";
     static constexpr const char* kFont = "fonts/a-oft_maru_fork_pro.fnt";
 
-    Common();
+    explicit Common(const ScreenContext& context);
     ~Common() override;
 
-    // Makes a screen of type T: construction, then setupScreen; null (and one log line) when
-    // setupScreen fails, so the caller keeps the running screen.
+    // Makes a screen of type T for the context's page: construction, then setupScreen; null (and
+    // one log line) when setupScreen fails, so the caller keeps the running screen.
     template <class T>
-    static std::shared_ptr<T> createScreen(const char* name) {
-        auto screen = std::make_shared<T>();
+    static std::shared_ptr<T> createScreen(const char* name, const ScreenContext& context) {
+        auto screen = std::make_shared<T>(context);
         if (!screen->setupScreen()) {
             logCreateFailure(name);
             return nullptr;
@@ -83,8 +84,8 @@ public:
     }
     // A scene holding a new screen of type T; null when the screen could not be made.
     template <class T>
-    static engine::ScenePtr createSceneWith(const char* name) {
-        auto screen = createScreen<T>(name);
+    static engine::ScenePtr createSceneWith(const char* name, const ScreenContext& context) {
+        auto screen = createScreen<T>(name, context);
         if (!screen) return nullptr;
         auto scene = engine::Scene::create();
         scene->addChild(screen);
@@ -97,6 +98,10 @@ public:
     virtual void onScreenLeave();
     void onEnterTransitionDidFinish() final;
     void onExit() final;
+
+    // What the screen was made with; its page is the page it was built for.
+    const ScreenContext& context() const { return context_; }
+    int page() const { return context_.page(); }
 
     // --- settings ---
     engine::ValueMap getSettings();
@@ -343,8 +348,7 @@ public:
     engine::ValueMap iconUrl;
 
 protected:
-    // The page this screen was built for (the run-time page when its construction began).
-    int page_ = 0;
+    ScreenContext context_;
     // A confirmation laid over the open dialog, while it is open.
     engine::WidgetPtr confirmRoot_;
     // The first accepted tab press disables every tab until the new screen replaces this one.

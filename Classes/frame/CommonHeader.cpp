@@ -144,7 +144,7 @@ void Common::updateNaviBarLabel(float) {
     const double total = storedDouble(store, "total_count") + storedDouble(store, "fecundity") / 20;
     if (current > storedDouble(store, "highest_count")) {
         store.setStringForKey("highest_count", SafeNumber::sixDecimals(current));
-        if (page_ == 4) post("updateHighestStatus");
+        if (page() == 4) post("updateHighestStatus");
     }
     store.setStringForKey("current_count", SafeNumber::sixDecimals(current));
     store.setStringForKey("total_count", SafeNumber::sixDecimals(total));
@@ -175,9 +175,9 @@ void Common::updateNaviBarLabel(float) {
                      0.5f, kRatePulse);
         }
     }
-    if (page_ == 4) post("updateStatus");
+    if (page() == 4) post("updateStatus");
 
-    resumeRaidAfterReturn(*this, page_);
+    resumeRaidAfterReturn(*this, page());
 }
 
 void Common::boostItemTimeCount(float) {
@@ -190,12 +190,12 @@ void Common::boostItemTimeCount(float) {
         store.setIntegerForKey("boost_time", 0);
         store.setIntegerForKey("is_boost", 0);
         updateFecundity();
-        if (page_ == 3 && chargesDialogNo != 0) post("updateChargesDialog");
+        if (page() == 3 && chargesDialogNo != 0) post("updateChargesDialog");
     } else {
         store.setIntegerForKey("boost_time", left);
     }
     store.flush();
-    if (page_ == 3) {
+    if (page() == 3) {
         post("updateBoostLabel");
         post("updateBoostButton");
     }

@@ -109,7 +109,7 @@ void Common::addEnemy(float) {
     store.setStringForKey(StoreKeys::indexed("raid_datetime_%02d", number), getDateTimeString());
     store.flush();
     engine::logInfo("敵襲撃開始:%d", number);
-    if (page_ == kRecordsPage) post("updateAttackStatus");
+    if (page() == kRecordsPage) post("updateAttackStatus");
 
     dropApproach(*this);
     scheduleOnce([this](float dt) { moveEnemy(dt); }, kFirstApproachDelay, Common::kRaidApproachKey);
@@ -141,7 +141,7 @@ void Common::raidAttackTick() {
     const int left = decremented(store.getIntegerForKey("raid_attack", attacksPerRaid(*this)));
     store.setIntegerForKey("raid_attack", left);
     takeRaidShare();
-    if (page_ == kRecordsPage) post("updateLostStatus");
+    if (page() == kRecordsPage) post("updateLostStatus");
 
     if (left >= 1) {
         scheduleOnce([this](float dt) { moveEnemy(dt); }, kNextApproachDelay, Common::kRaidApproachKey);

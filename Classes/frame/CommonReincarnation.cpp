@@ -16,7 +16,6 @@
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "platform/system.h"
-#include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/StoreKeys.h"
 
@@ -28,7 +27,6 @@ constexpr int kClassCount = 11;
 // Door levels 5 to 8 come with reincarnations: the first one opens door 5 at least.
 constexpr int kFirstReincarnatedDoor = 5;
 constexpr int kTopDoor = 8;
-constexpr int kMainPage = 1;
 constexpr float kFadeSeconds = 2.0f;
 
 int raisedDoorLevel(int level) {
@@ -76,13 +74,10 @@ void Common::reincarnation() {
     engine::logInfo("転生:%d回目 扉レベル%d", times, door);
 
     LobiInterface::sendReincarnationRanking();
-    GameManager& game = *GameManager::getInstance();
-    game.currentScene = kMainPage;
     if (engine::ScenePtr main = ScreenMakers::make(ScreenId::Main)) {
         engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kFadeSeconds, main));
     } else {
         // The new game is stored; it shows on the next screen built.
-        game.currentScene = page_;
         tabSwapPending_ = false;
         engine::logError("reincarnation: the main screen could not be made; this screen stays");
     }

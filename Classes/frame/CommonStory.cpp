@@ -47,9 +47,6 @@ constexpr float kShortWindowLift = 120.0f;
 constexpr int kStoryMusic = 2;
 constexpr int kMainMusic = 1;
 
-constexpr int kPageMain = 1;
-constexpr int kPageRecords = 4;
-constexpr int kPageStory = 5;
 
 constexpr int kBossStory = 100;
 constexpr int kOpeningStory = 0;
@@ -199,16 +196,13 @@ void clearStoryWidgets(Common& screen) {
     screen.imgTextBox = nullptr;
 }
 
-// Replaces the running scene by a new screen of the page through a fade; when the screen cannot be
-// made the page goes back and this screen stays.
-void moveToScreen(int page, ScreenId screen, float fadeSeconds) {
-    GameManager& game = *GameManager::getInstance();
-    const int previousPage = game.currentScene;
-    game.currentScene = page;
+// Replaces the running scene by a new screen through a fade; when the screen cannot be made this
+// screen stays.
+void moveToScreen(ScreenId screen, float fadeSeconds) {
     engine::ScenePtr next = ScreenMakers::make(screen);
     if (!next) {
-        game.currentScene = previousPage;
-        engine::logError("story end: the next screen (page %d) could not be made; this screen stays", page);
+        engine::logError("story end: the next screen (page %d) could not be made; this screen stays",
+                         ScreenMakers::pageOf(screen));
         return;
     }
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(fadeSeconds, next));
@@ -268,18 +262,18 @@ void onScenarioEnd(Common& screen) {
     if (screen.scenarioId == kBossStory) {
         game.endingReturnScene = 1;
         Ads::AdManager::hideIcon();
-        moveToScreen(kPageStory, ScreenId::Ending, kEndingFadeSeconds);
+        moveToScreen(ScreenId::Ending, kEndingFadeSeconds);
         return;
     }
     if (screen.scenarioId == kOpeningStory) {
         if (store.getBoolForKey("show_prologue", false)) {
             // A replay from the records screen goes back there.
-            moveToScreen(kPageRecords, ScreenId::Records, kOpeningFadeSeconds);
+            moveToScreen(ScreenId::Records, kOpeningFadeSeconds);
             return;
         }
         store.setBoolForKey("show_prologue", true);
         store.flush();
-        moveToScreen(kPageMain, ScreenId::Main, kOpeningFadeSeconds);
+        moveToScreen(ScreenId::Main, kOpeningFadeSeconds);
     }
 }
 
@@ -488,7 +482,7 @@ void Common::scenarioTouchEnded(engine::Touch*, engine::Event*) {
         return;
     }
     removeTouchEvent();
-    const int page = GameManager::getInstance()->currentScene;
+    const int page = this->page();
     if (page == 3 || page == 4) {
         Ads::AdManager::hideIcon();
     } else if (page == 1 || page == 2) {

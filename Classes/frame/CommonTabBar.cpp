@@ -12,7 +12,6 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
-#include "services/GameManager.h"
 
 namespace {
 
@@ -150,12 +149,9 @@ void Common::swapToTab(int page) {
     }
     tabSwapPending_ = true;
 
-    auto* manager = GameManager::getInstance();
-    manager->currentScene = page;
     engine::ScenePtr scene = makeScreenScene(page);
     if (!scene) {
-        // The running screen stays: its page and its tabs come back.
-        manager->currentScene = page_;
+        // The running screen stays, and its tabs come back.
         tabSwapPending_ = false;
         for (int tab = 1; tab <= kTabCount; ++tab) {
             if (auto* button = tabButton(tab)) button->setEnabled(wasEnabled[static_cast<size_t>(tab - 1)]);

@@ -88,8 +88,7 @@ bool GameApp::launch() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
 
-    GameManager::getInstance()->currentScene = 0;
-    engine::ScenePtr splash = SplashScene::createScene();
+    engine::ScenePtr splash = SplashScene::createScene(ScreenContext::forPage(ScreenContext::kStartupPage));
     if (splash) {
         director->runWithScene(splash);
     } else {

@@ -6,18 +6,19 @@
 #include "platform/log.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
-#include "services/GameManager.h"
 #include "services/Sounds.h"
 
 namespace {
-constexpr int kPageMain = 1;
-constexpr int kPageStory = 5;
 constexpr int kMainMusic = 1;
 }  // namespace
 
-engine::ScenePtr LoadingScene::createScene() { return createSceneWith<LoadingScene>("LoadingScene"); }
+engine::ScenePtr LoadingScene::createScene(const ScreenContext& context) {
+    return createSceneWith<LoadingScene>("LoadingScene", context);
+}
 
-std::shared_ptr<LoadingScene> LoadingScene::create() { return createScreen<LoadingScene>("LoadingScene"); }
+std::shared_ptr<LoadingScene> LoadingScene::create(const ScreenContext& context) {
+    return createScreen<LoadingScene>("LoadingScene", context);
+}
 
 bool LoadingScene::setupScreen() { return Common::setupScreen(); }
 
@@ -67,18 +68,13 @@ void LoadingScene::moveOn() {
     if (armature_ != nullptr) armature_->getAnimation()->stop();
 
     auto* store = engine::KeyValueStore::getInstance();
-    auto* manager = GameManager::getInstance();
-    const int previousPage = manager->currentScene;
     const bool prologueSeen = store->getBoolForKey("show_prologue", false);
-    // The page is set before the screen is built: its base reads it.
-    manager->currentScene = prologueSeen ? kPageMain : kPageStory;
     nextScene_ = ScreenMakers::make(prologueSeen ? ScreenId::Main : ScreenId::Prologue);
     if (nextScene_) {
         engine::Director::getInstance()->replaceScene(nextScene_);
         if (prologueSeen) Sounds::playBgm(kMainMusic, true);
     } else {
-        // The loading screen stays up; the running page is still its own.
-        manager->currentScene = previousPage;
+        // The loading screen stays up.
         engine::logError("loading: the %s screen could not be made; the loading screen stays",
                          prologueSeen ? "main" : "prologue");
     }

@@ -25,8 +25,10 @@ public:
     };
 
     // A scene holding a new loading screen; null when it could not be made.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<LoadingScene> create();
+    static engine::ScenePtr createScene(const ScreenContext& context);
+    static std::shared_ptr<LoadingScene> create(const ScreenContext& context);
+
+    using Common::Common;
 
     bool setupScreen() override;
     void onScreenShown() override;

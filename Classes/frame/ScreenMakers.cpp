@@ -34,13 +34,18 @@ engine::ScenePtr ScreenMakers::make(ScreenId screen) {
         engine::logError("screen makers: no maker for screen %d; the running screen stays", static_cast<int>(screen));
         return nullptr;
     }
-    return maker();
+    return maker(ScreenContext::forPage(pageOf(screen)));
 }
 
 bool ScreenMakers::screenOfPage(int page, ScreenId& screen) {
     if (page < static_cast<int>(ScreenId::Main) || page > static_cast<int>(ScreenId::Records)) return false;
     screen = static_cast<ScreenId>(page);
     return true;
+}
+
+int ScreenMakers::pageOf(ScreenId screen) {
+    const int id = static_cast<int>(screen);
+    return id <= static_cast<int>(ScreenId::Records) ? id : ScreenContext::kStoryPage;
 }
 
 void ScreenMakers::clear() { makers().fill(nullptr); }

@@ -5,9 +5,13 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 
-engine::ScenePtr SplashScene::createScene() { return createSceneWith<SplashScene>("SplashScene"); }
+engine::ScenePtr SplashScene::createScene(const ScreenContext& context) {
+    return createSceneWith<SplashScene>("SplashScene", context);
+}
 
-std::shared_ptr<SplashScene> SplashScene::create() { return createScreen<SplashScene>("SplashScene"); }
+std::shared_ptr<SplashScene> SplashScene::create(const ScreenContext& context) {
+    return createScreen<SplashScene>("SplashScene", context);
+}
 
 bool SplashScene::setupScreen() {
     if (!Common::setupScreen()) return false;
@@ -29,6 +33,6 @@ void SplashScene::onScreenShown() {
 
 void SplashScene::replaceLoadScene(float) {
     // A loading screen that cannot be made is logged by the director, and the splash stays.
-    engine::Director::getInstance()->replaceScene(LoadingScene::createScene());
+    engine::Director::getInstance()->replaceScene(LoadingScene::createScene(ScreenContext::forPage(ScreenContext::kStartupPage)));
     engine::logInfo("splashおわり");
 }

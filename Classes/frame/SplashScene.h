@@ -11,8 +11,10 @@ public:
     static constexpr const char* kPicture = "splash_1136_h.png";
 
     // A scene holding a new splash screen; null when it could not be made.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<SplashScene> create();
+    static engine::ScenePtr createScene(const ScreenContext& context);
+    static std::shared_ptr<SplashScene> create(const ScreenContext& context);
+
+    using Common::Common;
 
     bool setupScreen() override;
     void onScreenShown() override;

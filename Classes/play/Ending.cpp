@@ -15,11 +15,15 @@ constexpr int kPageMain = 1;
 constexpr int kPageRecords = 4;
 }  // namespace
 
-engine::ScenePtr Ending::createScene() { return createSceneWith<Ending>("Ending"); }
+engine::ScenePtr Ending::createScene(const ScreenContext& context) {
+    return createSceneWith<Ending>("Ending", context);
+}
 
-std::shared_ptr<Ending> Ending::create() { return createScreen<Ending>("Ending"); }
+std::shared_ptr<Ending> Ending::create(const ScreenContext& context) {
+    return createScreen<Ending>("Ending", context);
+}
 
-Ending::Ending() {
+Ending::Ending(const ScreenContext& context) : Common(context) {
     isTextTyping = false;
     Sounds::playBgm(kMusic, true);
 }

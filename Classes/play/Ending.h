@@ -18,10 +18,10 @@ public:
     static constexpr float kReturnFadeSeconds = 2.0f;
 
     // A scene holding a new ending screen; null when it could not be made. Callers set the page to 5.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<Ending> create();
+    static engine::ScenePtr createScene(const ScreenContext& context);
+    static std::shared_ptr<Ending> create(const ScreenContext& context);
 
-    Ending();
+    explicit Ending(const ScreenContext& context);
     ~Ending() override = default;
 
     bool setupScreen() override;

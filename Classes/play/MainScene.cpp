@@ -47,9 +47,13 @@ int squareDepthOf(float y) { return static_cast<int>(static_cast<float>(kSquareD
 
 }  // namespace
 
-engine::ScenePtr MainScene::createScene() { return Common::createSceneWith<MainScene>("MainScene"); }
+engine::ScenePtr MainScene::createScene(const ScreenContext& context) {
+    return Common::createSceneWith<MainScene>("MainScene", context);
+}
 
-std::shared_ptr<MainScene> MainScene::create() { return Common::createScreen<MainScene>("MainScene"); }
+std::shared_ptr<MainScene> MainScene::create(const ScreenContext& context) {
+    return Common::createScreen<MainScene>("MainScene", context);
+}
 
 // ------------------------------------------------------------------ construction
 

@@ -28,10 +28,10 @@ public:
 
     // A scene holding a new main screen; null when the screen could not be set up. Callers set
     // the page to 1 first.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<MainScene> create();
+    static engine::ScenePtr createScene(const ScreenContext& context);
+    static std::shared_ptr<MainScene> create(const ScreenContext& context);
 
-    MainScene() = default;
+    explicit MainScene(const ScreenContext& context) : Common(context) {}
     ~MainScene() override = default;
 
     bool setupScreen() override;

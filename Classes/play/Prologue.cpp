@@ -14,11 +14,15 @@ const engine::Touch* readOnly(engine::Touch* touch) { return touch; }
 const engine::Event* readOnly(engine::Event* event) { return event; }
 }  // namespace
 
-engine::ScenePtr Prologue::createScene() { return createSceneWith<Prologue>("Prologue"); }
+engine::ScenePtr Prologue::createScene(const ScreenContext& context) {
+    return createSceneWith<Prologue>("Prologue", context);
+}
 
-std::shared_ptr<Prologue> Prologue::create() { return createScreen<Prologue>("Prologue"); }
+std::shared_ptr<Prologue> Prologue::create(const ScreenContext& context) {
+    return createScreen<Prologue>("Prologue", context);
+}
 
-Prologue::Prologue() { isTextTyping = false; }
+Prologue::Prologue(const ScreenContext& context) : Common(context) { isTextTyping = false; }
 
 bool Prologue::setupScreen() {
     if (!Common::setupScreen()) return false;

@@ -18,10 +18,10 @@ public:
     static constexpr int kOpeningStoryPart = 5;
 
     // A scene holding a new prologue screen; null when it could not be made. Callers set the page to 5.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<Prologue> create();
+    static engine::ScenePtr createScene(const ScreenContext& context);
+    static std::shared_ptr<Prologue> create(const ScreenContext& context);
 
-    Prologue();
+    explicit Prologue(const ScreenContext& context);
     ~Prologue() override = default;
 
     bool setupScreen() override;

@@ -10,7 +10,6 @@
 #include "platform/director.h"
 #include "platform/log.h"
 #include "platform/node.h"
-#include "services/GameManager.h"
 
 const engine::Color3B StoryPage::kTextColor{62, 32, 4};
 
@@ -194,13 +193,8 @@ void StoryPage::stopListening(engine::TouchListenerPtr& listener) {
 }
 
 bool StoryPage::replaceScreen(int page, ScreenId screen, float fadeSeconds) {
-    GameManager& game = *GameManager::getInstance();
-    const int previousPage = game.currentScene;
-    // The page comes first: the new screen's base reads it.
-    game.currentScene = page;
     engine::ScenePtr next = ScreenMakers::make(screen);
     if (!next) {
-        game.currentScene = previousPage;
         engine::logError("story page: the screen of page %d could not be made; this screen stays", page);
         return false;
     }

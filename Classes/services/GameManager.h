@@ -1,5 +1,5 @@
 #pragma once
-// Run-time state that lives only while the game runs: above all the page being built.
+// Run-time state that lives only while the game runs (a screen's page comes with the screen).
 
 #include <string>
 
@@ -17,7 +17,6 @@ public:
     bool isEndingFinished = false;
     std::string leftCharacterName;
     std::string rightCharacterName;
-    int currentScene = 0;  // page id: 0 start-up, 1 main, 2 classes, 3 shop, 4 records, 5 story
     int squareWalkerCount = 1;
     int squareNextTag = 1;
 };

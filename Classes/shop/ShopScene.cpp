@@ -40,11 +40,15 @@ template <class T> T* lookUp(engine::Node* parent, const char* name, const char*
 
 }  // namespace
 
-engine::ScenePtr ShopScene::createScene() { return Common::createSceneWith<ShopScene>("ShopScene"); }
+engine::ScenePtr ShopScene::createScene(const ScreenContext& context) {
+    return Common::createSceneWith<ShopScene>("ShopScene", context);
+}
 
-std::shared_ptr<ShopScene> ShopScene::create() { return Common::createScreen<ShopScene>("ShopScene"); }
+std::shared_ptr<ShopScene> ShopScene::create(const ScreenContext& context) {
+    return Common::createScreen<ShopScene>("ShopScene", context);
+}
 
-ShopScene::ShopScene() {
+ShopScene::ShopScene(const ScreenContext& context) : Common(context) {
     using Handler = void (ShopScene::*)(void*);
     struct Observer {
         const char* name;

@@ -41,11 +41,11 @@ public:
     static constexpr int kShareBoost = 99;
 
     // A scene holding a new shop; null when it could not be set up. Callers set the page to 3 first.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<ShopScene> create();
+    static engine::ScenePtr createScene(const ScreenContext& context);
+    static std::shared_ptr<ShopScene> create(const ScreenContext& context);
 
     // The screen base's construction, then the observers of the shop's notifications.
-    ShopScene();
+    explicit ShopScene(const ScreenContext& context);
     ~ShopScene() override = default;
 
     bool setupScreen() override;

@@ -25,6 +25,7 @@ struct BridgeState {
     std::map<MethodKey, int64_t> intAnswers;
     std::set<MethodKey> missing;
     std::map<MethodKey, JavaBridge::NativeMethod> natives;
+    std::map<MethodKey, JavaBridge::StaticMethodHandler> staticHandlers;
 };
 
 BridgeState& state() {
@@ -80,6 +81,14 @@ void record(const std::string& javaClass, const std::string& method, const std::
     call.args.reserve(args.size());
     for (const auto& arg : args) call.args.push_back(arg.toString());
     CallJournal::record(std::move(call));
+    JavaBridge::StaticMethodHandler handler;
+    {
+        auto& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto found = s.staticHandlers.find({javaClass, method});
+        if (found != s.staticHandlers.end()) handler = found->second;
+    }
+    if (handler) handler(args);  // a copy, called unlocked so it may call the bridge
 }
 
 int64_t intAnswer(const MethodKey& key) {
@@ -151,6 +160,17 @@ void JavaBridge::setMethodMissing(const std::string& javaClass, const std::strin
     }
 }
 
+void JavaBridge::onStaticMethodCalled(const std::string& javaClass, const std::string& method,
+                                      StaticMethodHandler handler) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (handler) {
+        s.staticHandlers[{javaClass, method}] = std::move(handler);
+    } else {
+        s.staticHandlers.erase({javaClass, method});
+    }
+}
+
 void JavaBridge::registerNativeMethod(const std::string& javaClass, const std::string& name, NativeMethod handler) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -200,6 +220,7 @@ void JavaBridge::reset() {
     s.intAnswers.clear();
     s.missing.clear();
     s.natives.clear();
+    s.staticHandlers.clear();
 }
 
 }  // namespace engine

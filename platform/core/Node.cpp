@@ -315,6 +315,7 @@ void Node::visit(Renderer& renderer, const DrawState& state) {
     if (!visible_) return;
     const NodePtr hold = weak_from_this().lock();
     visitChildren(renderer, state, true);
+    renderer.setDrawOwner(orderOfArrival_);
     draw(renderer, state);
     visitChildren(renderer, state, false);
 }

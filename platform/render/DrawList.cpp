@@ -91,6 +91,10 @@ DrawList::Box DrawList::wholePixelsOf(const SDL_FRect& target) {
 
 size_t DrawList::run(SDL_Renderer* renderer) {
     findHidden();
+    if (keepOutcomes_) {
+        outcomes_.clear();
+        for (const Held& held : draws_) outcomes_.push_back(Outcome{held.draw.owner, !held.hidden});
+    }
     int applied = -2;  // neither a clip nor none
     size_t issued = 0;
     for (const Held& held : draws_) {

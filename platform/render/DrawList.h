@@ -40,6 +40,13 @@ public:
         Box shown;   // the pixels it may touch, inside its clip
         Box covers;  // pixels it paints opaque; empty when it blends
         bool counted = true;  // counts as a drawing call (the clearing does not)
+        uint64_t owner = 0;   // the node that drew it (its arrival order); 0: none
+    };
+
+    // What became of one draw of the last frame run, for the node inspector.
+    struct Outcome {
+        uint64_t owner = 0;
+        bool issued = false;  // false: left out, covered wholly by later opaque draws
     };
 
     // Whether the renderer paints whole pixels (SDL's software renderer): a partly hidden fill may
@@ -54,6 +61,9 @@ public:
     // Hands the draws that show to SDL and forgets them all. Returns how many counted ones were issued.
     size_t run(SDL_Renderer* renderer);
     size_t pending() const { return draws_.size(); }
+    // Off by default: only the inspector asks what each draw became.
+    void setKeepOutcomes(bool on) { keepOutcomes_ = on; }
+    const std::vector<Outcome>& lastOutcomes() const { return outcomes_; }
 
 private:
     struct Held {
@@ -69,6 +79,8 @@ private:
     static Box wholePixelsOf(const SDL_FRect& target);
 
     bool wholePixels_ = false;
+    bool keepOutcomes_ = false;
+    std::vector<Outcome> outcomes_;
     std::vector<Held> draws_;
     std::vector<Box> clips_;
     int clip_ = -1;

@@ -168,11 +168,22 @@ void Label::relayout() {
     tinted_.reset();
     outlineTinted_.reset();
     lineCount_ = 0;
+    glyphBounds_ = Rect();
     if (kind_ == Kind::BitmapFont) {
         layoutBitmap();
     } else {
         layoutTrueType();
     }
+}
+
+void Label::addToGlyphBounds(const Rect& quad) {
+    if (glyphBounds_.size.width <= 0 && glyphBounds_.size.height <= 0) {
+        glyphBounds_ = quad;
+        return;
+    }
+    const float minX = std::min(glyphBounds_.minX(), quad.minX()), minY = std::min(glyphBounds_.minY(), quad.minY());
+    const float maxX = std::max(glyphBounds_.maxX(), quad.maxX()), maxY = std::max(glyphBounds_.maxY(), quad.maxY());
+    glyphBounds_ = Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 void Label::layoutBitmap() {
@@ -202,6 +213,7 @@ void Label::layoutBitmap() {
                                         Rect(pen + g->xOffset + imageOffset_.x,
                                              lines.boxHeight - top - g->height + imageOffset_.y, g->width, g->height),
                                         g->page});
+                addToGlyphBounds(glyphs_.back().quad);
             }
             pen += g->xAdvance;
         }
@@ -236,6 +248,8 @@ void Label::layoutTrueType() {
         SDL_Rect at{static_cast<int>(std::lround(lines.offsetOf(i))),
                     static_cast<int>(std::lround(lines.top + lines.lineHeight * static_cast<float>(i))), line->w, line->h};
         SDL_BlitSurface(line, nullptr, canvas, &at);
+        addToGlyphBounds(Rect(static_cast<float>(at.x), lines.boxHeight - static_cast<float>(at.y + at.h),
+                              static_cast<float>(at.w), static_cast<float>(at.h)));
         SDL_FreeSurface(line);
     }
     rendered_ = Texture::createWithSurface(canvas);

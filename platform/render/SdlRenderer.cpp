@@ -90,6 +90,7 @@ void SdlRenderer::clear(const Color4B& color) {
     clips_.clear();
     clipIndices_.clear();
     drawList_.clear();
+    owner_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     // The clearing is the frame's first fill: what the frame then covers wholly, it leaves alone.
     DrawList::Draw clearing;
@@ -257,6 +258,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const 
     draw.vertexCount = 5;
     draw.indices = kIndices;
     draw.indexCount = 12;
+    draw.owner = owner_;
     drawList_.add(draw);
 }
 
@@ -285,6 +287,7 @@ void SdlRenderer::drawStraight(const Texture& texture, const Rect& source, const
     // Blending an opaque picture changes nothing but costs the software renderer ten times a copy.
     draw.blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (opaque) draw.covers = coveredBox(draw.target);
+    draw.owner = owner_;
     drawList_.add(draw);
 }
 
@@ -307,7 +310,8 @@ void SdlRenderer::fillRect(const Rect& quad, const Color4B& fill, const DrawStat
         // An opaque fill blended costs the software renderer many times a plain one, for the same pixels.
         draw.blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (color.a == 255) draw.covers = coveredBox(draw.target);
-        drawList_.add(draw);
+        draw.owner = owner_;
+    drawList_.add(draw);
         return;
     }
     draw.kind = DrawList::Draw::Kind::FillGeometry;
@@ -317,6 +321,7 @@ void SdlRenderer::fillRect(const Rect& quad, const Color4B& fill, const DrawStat
     draw.vertexCount = 4;
     draw.indices = kIndices;
     draw.indexCount = 6;
+    draw.owner = owner_;
     drawList_.add(draw);
 }
 

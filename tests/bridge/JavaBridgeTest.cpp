@@ -123,6 +123,27 @@ TEST_F(JavaBridgeTest, ACallThatDoesNotFitItsSignatureFailsTheLookup) {
     EXPECT_FALSE(JavaBridge::hasStaticMethod(kActivityJavaClass, "method", "(Q)V"));
 }
 
+TEST_F(JavaBridgeTest, AStaticMethodHandlerRunsOnEachCallAfterItIsRecordedAndNotOnAFailedLookup) {
+    std::vector<std::vector<std::string>> seen;
+    JavaBridge::onStaticMethodCalled(kActivityJavaClass, "showShareDialogJava", [&](const std::vector<JavaArg>& args) {
+        // The call is already in the journal when the handler runs.
+        EXPECT_EQ(CallJournal::countOf("java", "showShareDialogJava"), seen.size() + 1);
+        std::vector<std::string> texts;
+        for (const auto& arg : args) texts.push_back(arg.toString());
+        seen.push_back(texts);
+    });
+    const char* signature = "(Ljava/lang/String;Ljava/lang/String;)V";
+    JavaBridge::callStaticVoidMethod(kActivityJavaClass, "showShareDialogJava", signature, {"a", "twitter.android"});
+    JavaBridge::callStaticVoidMethod(kActivityJavaClass, "showShareDialogJava", "(I)V", {"not an int"});
+    JavaBridge::callStaticVoidMethod(kActivityJavaClass, "otherMethod", signature, {"b", "c"});
+    JavaBridge::callStaticVoidMethod(kActivityJavaClass, "showShareDialogJava", signature, {"d", "facebook.android"});
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"a", "twitter.android"}, {"d", "facebook.android"}}));
+
+    JavaBridge::reset();
+    JavaBridge::callStaticVoidMethod(kActivityJavaClass, "showShareDialogJava", signature, {"e", "f"});
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(JavaBridgeTest, ResetForgetsAnswersAndMissingMarks) {
     JavaBridge::setStringAnswer(kZandorJavaClass, "getVersionNo", "9");
     JavaBridge::setMethodMissing(kActivityJavaClass, "getApiLevel");

@@ -408,8 +408,7 @@ void showRecordsDuringARaid(GameDriver& game) {
     store.setIntegerForKey("raid_attack", 5);
     store.setStringForKey("fecundity", "0");
     store.flush();
-    GameManager::getInstance()->currentScene = 4;
-    engine::Director::getInstance()->replaceScene(RecordScene::createScene());
+    engine::Director::getInstance()->replaceScene(RecordScene::createScene(ScreenContext::forPage(4)));
     game.frames(1);
 }
 

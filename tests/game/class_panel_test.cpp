@@ -122,8 +122,7 @@ protected:
     }
     // A new main screen built from the store as it is now, as the home tab builds one.
     void showNewMainScreen() {
-        GameManager::getInstance()->currentScene = 1;
-        engine::Director::getInstance()->replaceScene(MainScene::createScene());
+        engine::Director::getInstance()->replaceScene(MainScene::createScene(ScreenContext::forPage(1)));
         game_->frames(2);
         ASSERT_NE(screen(), nullptr);
     }

@@ -46,6 +46,7 @@
 #include "support/PlayerSetups.h"
 #include "support/ScreenSession.h"
 #include "support/ScreenTestApp.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -204,8 +205,7 @@ protected:
     // A new classes screen from the store as it is now, as the class tab builds one.
     void showNewClassesScreen() {
         store().flush();
-        GameManager::getInstance()->currentScene = 2;
-        engine::Director::getInstance()->replaceScene(ClassScene::createScene());
+        engine::Director::getInstance()->replaceScene(ClassScene::createScene(ScreenContext::forPage(2)));
         game_->frames(2);
         ASSERT_NE(screen(), nullptr);
     }
@@ -332,7 +332,7 @@ TEST_F(ClassScreenTest, TheBlocksStandWhereTheWindowAndTheBannerPutThem) {
             EXPECT_EQ(row(n)->getLocalZOrder(), 1);
         }
         EXPECT_FLOAT_EQ(classes.scrollMain->getInnerContainerSize().height, 3133 - c.drop);
-        EXPECT_EQ(GameManager::getInstance()->currentScene, 2);
+        EXPECT_EQ(testing_support::shownPage(), 2);
         EXPECT_FALSE(classes.btnChara->isBright()) << "the class tab is the current one";
         const engine::Vec2 anchor = classes.btnWall->getAnchorPoint();
         EXPECT_EQ(anchor == engine::Vec2(0.5f, 0.5f) && classes.btnWall->getPositionX() == 320.0f, c.adsRemoved)

@@ -197,8 +197,7 @@ TEST_F(BoostCountdown, AnOpenChargesDialogIsToldWhenTheBoostEnds) {
     store().setIntegerForKey("boost_time", 1);
     store().flush();
     PostRecorder posts({"updateChargesDialog"});
-    GameManager::getInstance()->currentScene = 3;
-    auto screen = Common::createScreen<BareScreen>("bare");
+    auto screen = Common::createScreen<BareScreen>("bare", ScreenContext::forPage(3));
     ASSERT_NE(screen, nullptr);
     screen->chargesDialogNo = 2;
     screen->boostItemTimeCount(0.0f);

@@ -25,8 +25,7 @@ using testing_support::ScreenSession;
 class ScreenParts : public ScreenSession {
 protected:
     std::shared_ptr<BareScreen> makeScreen(int page = 2) {
-        GameManager::getInstance()->currentScene = page;
-        return Common::createScreen<BareScreen>("bare");
+        return Common::createScreen<BareScreen>("bare", ScreenContext::forPage(page));
     }
     void writeDownloadedFont(bool withPicture) {
         const std::string folder = engine::FileUtils::getWritablePath();

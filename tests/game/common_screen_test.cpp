@@ -50,8 +50,7 @@ class ScreenConstruction : public ScreenSession {
 protected:
     // A screen of the page on the bare screen base, with nothing of its own.
     Common* showPlain(int page) {
-        GameManager::getInstance()->currentScene = page;
-        auto scene = Common::createSceneWith<Common>("plain");
+        auto scene = Common::createSceneWith<Common>("plain", ScreenContext::forPage(page));
         engine::Director::getInstance()->replaceScene(scene);
         game->frames(1);
         return testing_support::runningScreen<Common>();
@@ -62,8 +61,7 @@ TEST_F(ScreenConstruction, TheHeaderShowsTheStoredCountAndRateInTheGamesFont) {
     store().setStringForKey("current_count", "1234567.890000");
     store().setStringForKey("fecundity", "12.5");
     store().flush();
-    GameManager::getInstance()->currentScene = 2;
-    auto screen = Common::createScreen<BareScreen>("bare");
+    auto screen = Common::createScreen<BareScreen>("bare", ScreenContext::forPage(2));
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->headerRoot, nullptr);
     EXPECT_EQ(screen->getChildByTag(Common::kTagHeader), screen->headerRoot);

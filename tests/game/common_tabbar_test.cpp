@@ -13,6 +13,7 @@
 #include "play/MainScene.h"
 #include "support/GameHooks.h"
 #include "support/ScreenSession.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(TabBar, ATabBuildsItsPagesScreenWithoutATransition) {
     BareScreen* classes = show(2);
     ASSERT_NE(classes, nullptr);
     ASSERT_TRUE(game->tap("layoutFooter/btnShop"));
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 3) << "set before the screen is built";
+    EXPECT_EQ(testing_support::shownPage(), 3) << "set before the screen is built";
     game->frames(1);
     Common* shop = runningScreen<Common>();
     ASSERT_NE(shop, nullptr);
@@ -142,7 +143,7 @@ TEST_F(TabBar, ATabBuildsItsPagesScreenWithoutATransition) {
     ASSERT_TRUE(game->tap("layoutFooter/btnHome"));
     game->frames(1);
     EXPECT_NE(runningScreen<MainScene>(), nullptr);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
 }
 
 TEST_F(TabBar, TwoTabsPressedInOneFrameBuildOneScreen) {
@@ -154,7 +155,7 @@ TEST_F(TabBar, TwoTabsPressedInOneFrameBuildOneScreen) {
     game->tap("layoutFooter/btnHome");
     game->frames(1);
     EXPECT_EQ(log.countContaining("Android!!scale"), barsBefore + 1);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 3);
+    EXPECT_EQ(testing_support::shownPage(), 3);
     ASSERT_NE(runningScreen<Common>(), nullptr);
     EXPECT_FALSE(runningScreen<Common>()->btnShop->isBright());
 }
@@ -175,7 +176,7 @@ TEST_F(TabBar, TheCurrentTabAndAClassReleaseChangeNothing) {
     main->releaseClass = 0;
     game->tap("layoutFooter/btnChara");
     game->frames(1);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 2);
+    EXPECT_EQ(testing_support::shownPage(), 2);
 }
 
 TEST_F(TabBar, AScreenThatCannotBeMadeLeavesTheRunningOneAndItsTabs) {
@@ -193,14 +194,14 @@ TEST_F(TabBar, AScreenThatCannotBeMadeLeavesTheRunningOneAndItsTabs) {
     ASSERT_TRUE(game->tap("layoutFooter/btnHome"));
     game->frames(1);
     EXPECT_EQ(runningScreen<BareScreen>(), classes);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 2);
+    EXPECT_EQ(testing_support::shownPage(), 2);
     EXPECT_EQ(log.countContaining("could not be set up"), 1u);
     for (engine::Button* tab : {classes->btnHome, classes->btnShop, classes->btnRecord}) {
         EXPECT_TRUE(tab->isEnabled());
     }
     ASSERT_TRUE(game->tap("layoutFooter/btnRecord"));
     game->frames(1);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 4) << "the tabs work again";
+    EXPECT_EQ(testing_support::shownPage(), 4) << "the tabs work again";
 }
 
 TEST_F(TabBar, APageWithoutAScreenMakerKeepsTheRunningScreenAndSaysSoOnce) {
@@ -211,12 +212,12 @@ TEST_F(TabBar, APageWithoutAScreenMakerKeepsTheRunningScreenAndSaysSoOnce) {
     ASSERT_TRUE(game->tap("layoutFooter/btnShop"));
     game->frames(1);
     EXPECT_EQ(runningScreen<BareScreen>(), classes);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 2);
+    EXPECT_EQ(testing_support::shownPage(), 2);
     EXPECT_EQ(log.countContaining("no maker for screen 3"), 1u);
     testing_support::registerGameScreens();
     ASSERT_TRUE(game->tap("layoutFooter/btnShop"));
     game->frames(1);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 3) << "the tabs work again";
+    EXPECT_EQ(testing_support::shownPage(), 3) << "the tabs work again";
 }
 
 // The real game, past its prologue and tutorial: from the main screen through every tab and back.
@@ -236,7 +237,7 @@ TEST(TabJourney, ThePlayerMovesBetweenAllFourPagesOfTheRealGame) {
     for (const auto& step : steps) {
         ASSERT_TRUE(game.tap(step.tab)) << step.tab;
         game.frames(1);
-        EXPECT_EQ(GameManager::getInstance()->currentScene, step.page);
+        EXPECT_EQ(testing_support::shownPage(), step.page);
         Common* screen = runningScreen<Common>();
         ASSERT_NE(screen, nullptr);
         EXPECT_NE(screen->findDescendantByName("layoutHeader"), nullptr) << "page " << step.page;

@@ -22,6 +22,7 @@ using testing_support::GameDriver;
 
 class DialogScreen final : public Common {
 public:
+    using Common::Common;
     bool confirmationOpen() const { return confirmRoot_ != nullptr; }
 };
 
@@ -30,8 +31,7 @@ class DialogApp final : public engine::Application {
 public:
     static inline DialogScreen* screen = nullptr;
     bool launch() override {
-        GameManager::getInstance()->currentScene = 0;
-        auto made = Common::createScreen<DialogScreen>("DialogScreen");
+        auto made = Common::createScreen<DialogScreen>("DialogScreen", ScreenContext::forPage(0));
         if (!made) return false;
         auto scene = engine::Scene::create();
         scene->addChild(made);

@@ -25,6 +25,7 @@
 #include "services/StoreKeys.h"
 #include "support/GameDriver.h"
 #include "support/LogCapture.h"
+#include "support/ShownPage.h"
 #include "Zandor/Zandor.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST(Launch, FreshInstallWritesTheStartingValuesAndTheStartTime) {
     EXPECT_EQ(game.store().getInteger64ForKey("game_start_time"), static_cast<int64_t>(GameDriver::Options{}.clockStart));
     EXPECT_TRUE(game.store().getBoolForKey("did_finish_launching")) << "set by launch, cleared by the loading screen";
     EXPECT_FALSE(game.store().hasKey("tap_fecundity_count")) << "the first run does not write it";
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 0);
+    EXPECT_EQ(testing_support::shownPage(), 0);
 }
 
 TEST(Launch, StartTimesAfter2038StayExact) {

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +87,7 @@ protected:
 
     // A new main screen built from the store as it is now, the way the home tab builds one.
     void showNewMainScreen() {
-        GameManager::getInstance()->currentScene = 1;
-        engine::Director::getInstance()->replaceScene(MainScene::createScene());
+        engine::Director::getInstance()->replaceScene(MainScene::createScene(ScreenContext::forPage(1)));
         game_->frames(2);
         ASSERT_NE(screen(), nullptr);
     }
@@ -409,6 +410,46 @@ TEST_F(MainScreenTest, TheAmountRisesOverTheDoorAndIsGoneAfterThreeSeconds) {
 
     game().advance(1.5 + 2.0 / 60);
     EXPECT_TRUE(risingLabels().empty());
+}
+
+// What the player sees, as the node inspector reports it: the door and the tabs drawn inside the
+// screen, and the rising amount as a drawn text over the door.
+TEST_F(MainScreenTest, TheInspectedFrameShowsTheDoorTheTabsAndTheRisingAmount) {
+    setTutorial(true, 0);
+    store().setIntegerForKey("fecundity_level", 4);
+    ASSERT_TRUE(tapDoor());
+    game().advance(0.5);
+    const auto nodes = game().inspectNodes();
+    auto endingIn = [&](const std::string& tail) -> const engine::InspectedNode* {
+        for (const auto& node : nodes) {
+            if (node.path.size() >= tail.size() && node.path.compare(node.path.size() - tail.size(), tail.size(), tail) == 0)
+                return &node;
+        }
+        return nullptr;
+    };
+    const engine::Rect screenBox(0, 0, 640, 1136);
+    for (const char* tail : {"/btnDoor", "/btnHome", "/btnChara", "/btnShop", "/btnRecord"}) {
+        SCOPED_TRACE(tail);
+        const engine::InspectedNode* node = endingIn(tail);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->kind, "button");
+        EXPECT_TRUE(node->drawn);
+        EXPECT_EQ(node->enabled, std::optional<bool>(true));
+        EXPECT_GE(node->box.minX(), screenBox.minX());
+        EXPECT_LE(node->box.maxX(), screenBox.maxX());
+        EXPECT_GE(node->box.minY(), screenBox.minY());
+        EXPECT_LE(node->box.maxY(), screenBox.maxY());
+    }
+    const engine::InspectedNode* door = endingIn("/btnDoor");
+    auto rising = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.text == "+5,000"; });
+    ASSERT_NE(rising, nodes.end());
+    EXPECT_EQ(rising->kind, "label");
+    EXPECT_TRUE(rising->drawn);
+    EXPECT_GT(rising->order, door->order) << "drawn over the door";
+    EXPECT_LT(rising->box.minX(), door->box.maxX());
+    EXPECT_GT(rising->box.maxX(), door->box.minX());
+    EXPECT_LT(rising->box.minY(), door->box.maxY()) << "over the door, not beside it";
+    EXPECT_GT(rising->box.maxY(), door->box.minY());
 }
 
 TEST_F(MainScreenTest, EachRisingLabelRemovesItselfAndNoOtherNodeWithItsTag) {

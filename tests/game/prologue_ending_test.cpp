@@ -34,6 +34,7 @@
 #include "services/Sounds.h"
 #include "support/GameDriver.h"
 #include "support/LogCapture.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ protected:
 };
 
 TEST_F(FirstGame, TheLoadingScreenOpensThePrologueOnTheStoryPageWithItsMusic) {
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
+    EXPECT_EQ(testing_support::shownPage(), 5);
     EXPECT_TRUE(endsWith(engine::AudioEngine::currentBackgroundMusic(), "bgm03.wav"))
         << engine::AudioEngine::currentBackgroundMusic();
     EXPECT_EQ(game.store().getIntegerForKey("play_bgm_id"), Prologue::kMusic);
@@ -212,7 +213,7 @@ TEST_F(FirstGame, ThePrologueIsPlayedPageByPageThenTheOpeningStoryAndTheFirstMai
     EXPECT_EQ(screen->scenarioListener, nullptr);
     ASSERT_TRUE(advanceUntil<MainScene>(game, 0.3 + 2.0 + 0.5));
     EXPECT_TRUE(game.store().getBoolForKey("show_prologue"));
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
     game.frames(2);
     MainScene* main = runningScreen<MainScene>(game);
     ASSERT_NE(main, nullptr);
@@ -270,7 +271,7 @@ TEST_F(FirstGame, AKillInTheMiddleOfThePrologueStartsItAgainOnTheNextLaunch) {
     game.restart(/*flushFirst=*/false);
     ASSERT_TRUE(advanceUntil<Prologue>(game, 12, /*noFadeOnTheWay=*/true));
     EXPECT_FALSE(game.store().getBoolForKey("show_prologue"));
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
+    EXPECT_EQ(testing_support::shownPage(), 5);
     game.frames(1);
     EXPECT_EQ(prologue()->scenarioLineNo, 1);
     ASSERT_TRUE(waitTyped(game, prologue()));
@@ -307,7 +308,7 @@ TEST_F(AfterTheBoss, TheBossStoryLeadsToTheEndingWhichOpensReincarnationOnTheMai
     }
     game.advance(0.35);
     EXPECT_EQ(GameManager::getInstance()->endingReturnScene, Ending::kReturnToMain);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
+    EXPECT_EQ(testing_support::shownPage(), 5);
     ASSERT_TRUE(advanceUntil<Ending>(game, 1.5 + 0.5));
     game.frames(1);
     Ending* ending = runningScreen<Ending>(game);
@@ -321,7 +322,7 @@ TEST_F(AfterTheBoss, TheBossStoryLeadsToTheEndingWhichOpensReincarnationOnTheMai
     EXPECT_TRUE(game.store().getBoolForKey("reincarnation_possible"));
     EXPECT_TRUE(game.store().getBoolForKey("show_ending"));
     EXPECT_TRUE(GameManager::getInstance()->isEndingFinished);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
 
     ASSERT_TRUE(advanceUntil<MainScene>(game, 2.0 + 0.5));
     game.frames(2);
@@ -361,9 +362,8 @@ public:
         store.setInteger64ForKey("raid_schedule", engine::System::unixTime());
         store.setIntegerForKey("raid_schedule_time", 3600);
         store.flush();
-        GameManager::getInstance()->currentScene = 5;
         GameManager::getInstance()->endingReturnScene = returnScene;
-        auto scene = Ending::createScene();
+        auto scene = Ending::createScene(ScreenContext::forPage(5));
         if (scene && script) {
             for (const auto& child : scene->getChildren()) {
                 if (auto* ending = dynamic_cast<Ending*>(child.get())) {
@@ -489,7 +489,7 @@ TEST_F(OwnEnding, AReplayFromTheRecordsScreenGoesBackThereAndChangesNothingStore
     start(script({content("あ"), endLine()}), Ending::kReturnToRecords);
     ASSERT_TRUE(waitTyped(*game, ending()));
     tapScreen(*game);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 4);
+    EXPECT_EQ(testing_support::shownPage(), 4);
     LogCapture log;
     tapScreen(*game);  // taps after the end do nothing
     EXPECT_EQ(log.text().find("ending touch"), std::string::npos) << "the listener is gone: " << log.text();
@@ -501,7 +501,7 @@ TEST_F(OwnEnding, AReplayFromTheRecordsScreenGoesBackThereAndChangesNothingStore
     EXPECT_FALSE(game->store().getBoolForKey("reincarnation_possible"));
     EXPECT_FALSE(game->store().getBoolForKey("show_ending"));
     EXPECT_FALSE(GameManager::getInstance()->isEndingFinished);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 4);
+    EXPECT_EQ(testing_support::shownPage(), 4);
 }
 
 TEST_F(OwnEnding, AScriptWithAMissingLineEndsThereInsteadOfStayingOnADeadPage) {

@@ -38,6 +38,7 @@
 #include "support/LogCapture.h"
 #include "support/PlayerSetups.h"
 #include "support/ScreenTestApp.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST_F(RecordScreenTest, PanelsAndStoryLinesStandAtTheirHeightsAndMoveDownWithTh
         }
         EXPECT_EQ(s.scrollMain->getInnerContainerSize(), engine::Size(640, 2758 + c.shift));
         EXPECT_EQ(s.getChildByTag(RecordScene::kTagRecordRoot), s.recordRoot);
-        EXPECT_EQ(GameManager::getInstance()->currentScene, 4);
+        EXPECT_EQ(testing_support::shownPage(), 4);
     }
 }
 
@@ -454,7 +455,7 @@ TEST_F(RecordScreenTest, APrologueReplayTakesOnePressAndComesBackToTheRecords) {
     open();
     tapStoryButton(5, 3);
     tapStoryButton(5, 3);  // a second press during the fade does nothing
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
+    EXPECT_EQ(testing_support::shownPage(), 5);
     EXPECT_EQ(effectsPlayed("se21"), 1u);
     game_->advance(1.6);
     EXPECT_TRUE(runs<Prologue>());
@@ -466,7 +467,7 @@ TEST_F(RecordScreenTest, APrologueReplayTakesOnePressAndComesBackToTheRecords) {
         game_->advance(0.5);
     }
     EXPECT_TRUE(runs<RecordScene>());
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 4);
+    EXPECT_EQ(testing_support::shownPage(), 4);
 }
 
 TEST_F(RecordScreenTest, AnEndingReplayComesBackToTheRecordsAndChangesNothing) {

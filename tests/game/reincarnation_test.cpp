@@ -26,6 +26,7 @@
 #include "support/GameHooks.h"
 #include "support/PlayerSetups.h"
 #include "support/ScreenTestApp.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST_F(ReincarnationTest, TheNewGameResetsTheCountAndClassesKeepsTheRecordsAndRa
     const auto event = CallJournal::lastCallTo("java", "trackEvent");
     EXPECT_EQ(event.args, (std::vector<std::string>{"RESULT", "転生", "01回"}));
 
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
     game_->advance(1.9);
     EXPECT_EQ(runningScreen<MainScene>(), nullptr) << "a fade of 2.0 s";
     ASSERT_TRUE(advanceUntil<MainScene>(0.5));
@@ -326,7 +327,7 @@ TEST_F(ReincarnationTest, OnePressReincarnatesOnceAndNothingElseActsDuringTheFad
     game_->tap("imgDialog/btnYes");
     game_->tap("layoutFooter/btnShop");
     game_->advance(0.1);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
     ASSERT_TRUE(advanceUntil<MainScene>(2.0));
     EXPECT_EQ(store().getIntegerForKey("reincarnation"), 1);
     EXPECT_EQ(CallJournal::countOf("java", "sendReincarnationRanking"), 1u);

@@ -22,6 +22,7 @@
 #include "play/Prologue.h"
 #include "services/GameManager.h"
 #include "support/GameDriver.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST(Startup, TheSplashShowsItsPictureForTwoSecondsThenTheLoadingScreenRuns) {
     game.frames(1);
     EXPECT_EQ(runningScreen<SplashScene>(game), nullptr);
     EXPECT_NE(runningScreen<LoadingScene>(game), nullptr) << "frame " << frameCount();
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 0);
+    EXPECT_EQ(testing_support::shownPage(), 0);
 }
 
 TEST(Startup, TheLoadingScreenPlaysItsAnimationAndMovesOnAtItsSecondEvent) {
@@ -143,7 +144,7 @@ TEST(Startup, BeforeThePrologueWasSeenTheLoadingScreenMovesToThePrologueWithoutM
     ASSERT_TRUE(advanceUntil<LoadingScene>(game, 3));
     const uint64_t loadingShown = frameCount();
     ASSERT_TRUE(advanceUntil<Prologue>(game, 10));
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
+    EXPECT_EQ(testing_support::shownPage(), 5);
     // The only music after the loading screen is the prologue's own, music 3.
     const auto plays = musicPlaysIn(loadingShown);
     ASSERT_EQ(plays.size(), 1u) << ::testing::PrintToString(plays);
@@ -158,7 +159,7 @@ TEST(Startup, AfterThePrologueWasSeenTheLoadingScreenMovesToTheMainScreenWithMus
     const uint64_t loadingShown = frameCount();
     EXPECT_EQ(game.store().getIntegerForKey("play_bgm_id"), 1) << "the splash already started the music";
     ASSERT_TRUE(advanceUntil<MainScene>(game, 10));
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
     // The main screen's base leaves music 1 alone; the loading screen starts it afresh.
     const auto plays = musicPlaysIn(loadingShown);
     ASSERT_EQ(plays.size(), 1u) << ::testing::PrintToString(plays);
@@ -205,7 +206,7 @@ TEST(Startup, TheLoadingScreenMovesOnExactlyOnceHoweverManyEventsCome) {
     game.advance(5);
     EXPECT_EQ(game.runningScene(), first.get());
     EXPECT_EQ(CallJournal::countOf("java", "loadBannerAd"), 1u);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
 }
 
 TEST(Startup, WithAdsRemovedNoBannerIsLoaded) {

@@ -30,6 +30,7 @@
 #include "support/GameDriver.h"
 #include "support/GoldenPicture.h"
 #include "support/LogCapture.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ constexpr int kFramesOfLayerFade = 18;
 // A screen with one button under the story, standing for the screen's own buttons.
 class StoryScreen final : public Common {
 public:
+    using Common::Common;
     bool setupScreen() override {
         auto under = engine::LayoutLoader::loadString(
             R"({"kind": "Button", "name": "btnUnder", "anchor": [0, 0], "size": [640, 1136]})", "StoryScreen");
@@ -66,8 +68,7 @@ public:
             engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
                 640, 1136, engine::ResolutionPolicy::FixedWidth);
         }
-        GameManager::getInstance()->currentScene = page;
-        auto scene = Common::createSceneWith<StoryScreen>("StoryScreen");
+        auto scene = Common::createSceneWith<StoryScreen>("StoryScreen", ScreenContext::forPage(page));
         engine::Director::getInstance()->runWithScene(scene ? scene : engine::Scene::create());
         return true;
     }
@@ -594,7 +595,7 @@ TEST_F(StoryOnMainPage, TheBossStoryLeadsToTheEnding) {
     tapToTheEnd();
     game.advance(0.3);
     EXPECT_EQ(GameManager::getInstance()->endingReturnScene, 1);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 5);
+    EXPECT_EQ(testing_support::shownPage(), 5);
     game.advance(1.6);
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     ASSERT_NE(scene, nullptr);
@@ -606,7 +607,7 @@ TEST_F(StoryOnMainPage, AReplayedOpeningStoryGoesBackToTheRecordsScreen) {
     screen().scenarioStart(0, 5);
     tapToTheEnd();
     game.advance(0.3);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 4);
+    EXPECT_EQ(testing_support::shownPage(), 4);
     game.advance(2.1);
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     ASSERT_NE(scene, nullptr);
@@ -631,7 +632,7 @@ TEST(StoryFirstGame, TheOpeningStoryAfterThePrologueLeadsToTheMainScreenAndItsTu
     EXPECT_EQ(engine::CallJournal::countOf("java", "showIconAd"), 0u) << "page 5 leaves the icons";
     game.advance(0.3 + 2.1);
     EXPECT_TRUE(game.store().getBoolForKey("show_prologue"));
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 1);
+    EXPECT_EQ(testing_support::shownPage(), 1);
     auto* main = dynamic_cast<MainScene*>(engine::Director::getInstance()->getRunningScene()->getChildren().back().get());
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(game.store().getIntegerForKey("tutorial_progress"), 1);

@@ -31,6 +31,7 @@
 #include "services/SettingsTable.h"
 #include "support/GoldenPicture.h"
 #include "support/GameDriver.h"
+#include "support/ShownPage.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrder) {
     EXPECT_EQ(tabsEnabled(), (std::vector<bool>{false, true, false, false}));
 
     playOn(Stage::ClassTab, Stage::ClassesScreen);
-    EXPECT_EQ(GameManager::getInstance()->currentScene, 2);
+    EXPECT_EQ(testing_support::shownPage(), 2);
     ASSERT_NE(classesScreen(), nullptr);
     EXPECT_EQ(tabsEnabled(), (std::vector<bool>{false, false, false, false})) << "a new tab bar in the tutorial";
     expectOneArrow(levelTwoButton(), engine::Vec2(levelTwoButton()->getContentSize().width / 2, 220.0f), 180.0f);
@@ -588,8 +589,7 @@ TEST_F(TutorialDialogTest, DialogFourIsNotOpenedOnAScreenThatWasReplacedMeanwhil
     game().advance(0.2);
     ASSERT_TRUE(game().tap("DialogTutorial/btnOk"));
     game().advance(0.1);
-    GameManager::getInstance()->currentScene = 1;
-    engine::Director::getInstance()->replaceScene(MainScene::createScene());
+    engine::Director::getInstance()->replaceScene(MainScene::createScene(ScreenContext::forPage(1)));
     game().advance(1.0);
     ASSERT_NE(mainScreen(), nullptr);
     EXPECT_TRUE(tutorialDialogs().empty());

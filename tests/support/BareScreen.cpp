@@ -1,8 +1,10 @@
 #include "support/BareScreen.h"
 
-engine::ScenePtr BareScreen::createScene() { return Common::createSceneWith<BareScreen>("BareScreen"); }
+engine::ScenePtr BareScreen::createScene(const ScreenContext& context) {
+    return Common::createSceneWith<BareScreen>("BareScreen", context);
+}
 
 bool BareScreen::setupScreen() {
-    createTabBar(page_);
+    createTabBar(page());
     return true;
 }

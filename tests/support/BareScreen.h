@@ -6,8 +6,10 @@
 
 class BareScreen final : public Common {
 public:
-    // A scene holding a new screen of the page set in GameManager; null when it could not be made.
-    static engine::ScenePtr createScene();
+    // A scene holding a new screen of the context's page; null when it could not be made.
+    static engine::ScenePtr createScene(const ScreenContext& context);
+
+    using Common::Common;
 
     bool setupScreen() override;
 };

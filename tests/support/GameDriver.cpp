@@ -147,6 +147,8 @@ engine::Node* GameDriver::findByTag(int tag) const {
 
 bool GameDriver::screenshot(const std::string& path) const { return engine::RenderTexture::captureRunningScene(path); }
 
+std::vector<engine::InspectedNode> GameDriver::inspectNodes() const { return engine::NodeInspector::inspectRunningScene().nodes; }
+
 void GameDriver::fireNative(const std::string& javaClass, const std::string& name, std::vector<engine::JavaArg> args) {
     engine::JavaBridge::callNativeFromJava(javaClass, name, std::move(args));
 }

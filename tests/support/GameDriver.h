@@ -15,6 +15,7 @@
 #include "platform/call_journal.h"
 #include "platform/geometry.h"
 #include "platform/java_bridge.h"
+#include "platform/node_inspector.h"
 #include "platform/scene.h"
 #include "platform/runtime.h"
 
@@ -94,6 +95,8 @@ public:
     std::vector<engine::Node*> findAllByTag(int tag) const;
     // The running scene as a PNG of the design size.
     bool screenshot(const std::string& path) const;
+    // Every node of the running scene in a frame drawn now, as the player would see it.
+    std::vector<engine::InspectedNode> inspectNodes() const;
 
     // --- what the platform saw ---
     const std::vector<engine::AudioJournalEntry>& soundJournal() const { return engine::AudioEngine::journal(); }

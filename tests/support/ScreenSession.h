@@ -58,8 +58,7 @@ protected:
     // Builds a bare screen for the page and lets it become the running screen (it enters during
     // the frame that follows).
     BareScreen* show(int page) {
-        GameManager::getInstance()->currentScene = page;
-        auto scene = BareScreen::createScene();
+        auto scene = BareScreen::createScene(ScreenContext::forPage(page));
         if (!scene) return nullptr;
         engine::Director::getInstance()->replaceScene(scene);
         game->frames(1);

@@ -6,7 +6,6 @@
 #include "platform/director.h"
 #include "platform/store.h"
 #include "platform/view.h"
-#include "services/GameManager.h"
 #include "services/Sounds.h"
 
 namespace testing_support {
@@ -30,8 +29,8 @@ bool ScreenTestApp::launch() {
     store.setBoolForKey("tutorial_end", true);
     if (setup.prepare) setup.prepare(store);
     store.flush();
-    GameManager::getInstance()->currentScene = setup.page;
-    engine::ScenePtr scene = setup.makeScene ? setup.makeScene() : makeScreenOfPage(setup.page);
+    engine::ScenePtr scene =
+        setup.makeScene ? setup.makeScene(ScreenContext::forPage(setup.page)) : makeScreenOfPage(setup.page);
     if (!scene) return false;
     director->runWithScene(scene);
     return true;

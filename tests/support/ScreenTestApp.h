@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "frame/ScreenContext.h"
 #include "platform/application.h"
 #include "platform/scene.h"
 #include "support/PlayerSetups.h"
@@ -15,8 +16,8 @@ namespace testing_support {
 struct ScreenTestSetup {
     std::string windowTitle = "Screen test";
     int page = 1;
-    // Makes the screen's scene; the default is the game's screen of the page.
-    engine::ScenePtr (*makeScene)() = nullptr;
+    // Makes the screen's scene for the page; the default is the game's screen of the page.
+    engine::ScenePtr (*makeScene)(const ScreenContext& context) = nullptr;
     StoreSetup prepare;
     // Going away stops the raid and coming back runs settleOnReturn, as the application would.
     bool standInForAbsence = false;
