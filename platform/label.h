@@ -93,8 +93,8 @@ public:
     // the rendered lines of a TrueType text. Zero-sized without text.
     Rect getGlyphBounds() const { return glyphBounds_; }
 
-    // An edge of `width` own points in `color` drawn round every glyph, so that a text stays
-    // readable over a picture of its own colour; width 0 turns it off.
+    // An edge of `width` own points in `color` (not tinted by the label's colour) drawn round every
+    // glyph, so that a text stays readable over a picture of its own colour; width 0 turns it off.
     void enableOutline(const Color3B& color, float width);
     float getOutlineWidth() const { return outlineWidth_; }
     const Color3B& getOutlineColor() const { return outlineColor_; }

@@ -6,6 +6,7 @@
 #include "ads/LobiInterface.h"
 #include "platform/actions.h"
 #include "platform/director.h"
+#include "platform/label.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
@@ -251,7 +252,8 @@ void MainScene::clearRisingAmountsBelow(float top) {
     // The labels of quick taps would pile into one smear: those that have not yet risen clear of
     // the new one give way to it at once.
     for (const auto& child : btnDoor->getChildren()) {
-        if (child->getTag() != kTagRisingAmount || child->getBoundingBox().minY() >= top) continue;
+        const bool risingAmount = child->getTag() == kTagRisingAmount && dynamic_cast<engine::Label*>(child.get()) != nullptr;
+        if (!risingAmount || child->getBoundingBox().minY() >= top) continue;
         child->stopAllActions();
         child->runAction(engine::Sequence::create({engine::FadeOut::create(kGiveWaySeconds), engine::RemoveSelf::create()}));
     }

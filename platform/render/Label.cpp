@@ -354,10 +354,9 @@ void Label::draw(Renderer& renderer, const DrawState& state) {
     if (drawn.opacity <= 0) return;
     if (outlineWidth_ > 0) {
         // The text drawn in the outline's colour at eight points round its place, then itself on top.
+        // The edge keeps its own colour: the label's colour (setColor) tints only the text.
         DrawState edge = drawn;
-        edge.color = Color3B{static_cast<uint8_t>(state.color.r * outlineColor_.r / 255),
-                             static_cast<uint8_t>(state.color.g * outlineColor_.g / 255),
-                             static_cast<uint8_t>(state.color.b * outlineColor_.b / 255)};
+        edge.color = outlineColor_;
         const float w = outlineWidth_;
         for (const Vec2 offset : {Vec2(-w, 0), Vec2(w, 0), Vec2(0, -w), Vec2(0, w), Vec2(-w, -w), Vec2(w, -w), Vec2(-w, w), Vec2(w, w)}) {
             DrawState shifted = edge;
