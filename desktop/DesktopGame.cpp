@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "AppMain.h"
+#include "PurchaseKeys.h"
 #include "StopSignals.h"
 #include "platform/audio.h"
 #include "platform/director.h"
@@ -17,6 +19,7 @@
 #include "platform/java_bridge.h"
 #include "platform/java_classes.h"
 #include "platform/log.h"
+#include "platform/node_inspector.h"
 #include "platform/render_texture.h"
 #include "platform/runtime.h"
 #include "platform/scripted_input.h"
@@ -31,7 +34,6 @@ namespace {
 constexpr int kDesignWidth = 640;
 constexpr int kDesignHeight = 1136;
 constexpr const char* kTitle = "Colony";
-constexpr const char* kPurchaseTitle = "購入画面 — H: ハート10個を買う / Esc: 閉じる";
 constexpr const char* kFolderInUseMessage =
     "このデータフォルダーでは別の Colony が動いています。そちらを終えてから起動してください。";
 constexpr const char* kStoreHeldMessage =
@@ -41,6 +43,16 @@ std::string userDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') return std::string(xdg) + "/colony";
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return std::string(home) + "/.local/share/colony";
     return "colony-data";
+}
+
+// A drag's moves are spread over this many frames, as a quick swipe.
+constexpr int kDragFrames = 12;
+// The mouse is touch 0.
+constexpr int kScriptedTouch = 1;
+
+// A design point from the top left, as the command line gives it, in the engine's design space (y up).
+engine::Vec2 designPoint(const ScriptedGesture::Point& p) {
+    return engine::Vec2(p.x, engine::Director::getInstance()->getWinSize().height - p.y);
 }
 
 // The largest window of the design's aspect that fits the usable screen.
@@ -54,8 +66,8 @@ SDL_Rect windowSizeForScreen() {
 }  // namespace
 
 DesktopGame::DesktopGame(DesktopOptions options) : options_(std::move(options)) {
-    std::stable_sort(options_.taps.begin(), options_.taps.end(),
-                     [](const ScriptedTap& a, const ScriptedTap& b) { return a.atSeconds < b.atSeconds; });
+    std::stable_sort(options_.gestures.begin(), options_.gestures.end(),
+                     [](const ScriptedGesture& a, const ScriptedGesture& b) { return a.atSeconds < b.atSeconds; });
 }
 
 DesktopGame::~DesktopGame() {
@@ -111,7 +123,8 @@ bool DesktopGame::handleEvents() {
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) return false;
                 if (engine::AppCCloudPlugin::Stand::isOpen()) {
-                    if (event.key.keysym.sym == SDLK_h) engine::AppCCloudPlugin::Stand::buy("point", 10);
+                    if (const PurchaseKey* bought = PurchaseKeys::forKey(event.key.keysym.sym))
+                        engine::AppCCloudPlugin::Stand::buy(bought->item, bought->count);
                     if (event.key.keysym.sym == SDLK_ESCAPE) engine::AppCCloudPlugin::Stand::close();
                 }
                 break;
@@ -144,15 +157,50 @@ bool DesktopGame::handleEvents() {
         }
     }
     if (window_ != nullptr)
-        SDL_SetWindowTitle(window_, engine::AppCCloudPlugin::Stand::isOpen() ? kPurchaseTitle : kTitle);
+        SDL_SetWindowTitle(window_, engine::AppCCloudPlugin::Stand::isOpen() ? PurchaseKeys::title() : kTitle);
     return true;
 }
 
-void DesktopGame::runDueTaps() {
-    while (nextTap_ < options_.taps.size() && options_.taps[nextTap_].atSeconds <= gameSeconds() + 1e-9) {
-        const ScriptedTap& tap = options_.taps[nextTap_++];
-        if (engine::ScriptedInput::tap(tap.namePath)) engine::logInfo("tapped %s at %.2f s", tap.namePath.c_str(), gameSeconds());
+void DesktopGame::runDueGestures() {
+    stepDrag();
+    while (nextGesture_ < options_.gestures.size() && options_.gestures[nextGesture_].atSeconds <= gameSeconds() + 1e-9) {
+        startGesture(options_.gestures[nextGesture_++]);
     }
+}
+
+void DesktopGame::startGesture(const ScriptedGesture& gesture) {
+    switch (gesture.kind) {
+        case ScriptedGesture::Kind::NamedTap:
+            if (engine::ScriptedInput::tap(gesture.namePath))
+                engine::logInfo("tapped %s at %.2f s", gesture.namePath.c_str(), gameSeconds());
+            return;
+        case ScriptedGesture::Kind::PointTap:
+            engine::ScriptedInput::tapAt(designPoint(gesture.from));
+            engine::logInfo("tapped %s at %.2f s", gesture.describe().c_str(), gameSeconds());
+            return;
+        case ScriptedGesture::Kind::Drag:
+            if (drag_) endDrag();
+            drag_ = DragUnderWay{gesture, 0};
+            engine::TouchDispatcher::getInstance()->touchBegan(kScriptedTouch, designPoint(gesture.from));
+            engine::logInfo("dragged %s at %.2f s", gesture.describe().c_str(), gameSeconds());
+            return;
+    }
+}
+
+void DesktopGame::stepDrag() {
+    if (!drag_) return;
+    const int step = ++drag_->step;
+    const ScriptedGesture::Point& a = drag_->gesture.from;
+    const ScriptedGesture::Point& b = drag_->gesture.to;
+    const float t = std::min(1.0f, static_cast<float>(step) / kDragFrames);
+    engine::TouchDispatcher::getInstance()->touchMoved(
+        kScriptedTouch, designPoint(ScriptedGesture::Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}));
+    if (step >= kDragFrames) endDrag();
+}
+
+void DesktopGame::endDrag() {
+    engine::TouchDispatcher::getInstance()->touchEnded(kScriptedTouch, designPoint(drag_->gesture.to));
+    drag_.reset();
 }
 
 void DesktopGame::closePurchaseViewIfOpen() {
@@ -173,7 +221,7 @@ void DesktopGame::answerShareSheets() {
 void DesktopGame::stepFrame() {
     auto* director = engine::Director::getInstance();
     if (engine::System::isVirtualClock()) engine::System::advanceClock(director->getAnimationInterval());
-    runDueTaps();
+    runDueGestures();
     director->mainLoopStep();
     if (director->isAnimating()) ++framesRun_;
 }
@@ -186,6 +234,15 @@ bool DesktopGame::saveScreenshot() const {
     if (options_.screenshotPath.empty()) return true;
     if (!engine::RenderTexture::captureRunningScene(options_.screenshotPath)) return false;
     std::printf("screenshot: %s\n", options_.screenshotPath.c_str());
+    return true;
+}
+
+bool DesktopGame::saveNodes() const {
+    if (options_.nodesPath.empty()) return true;
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::absolute(options_.nodesPath, failed);
+    if (failed || !engine::NodeInspector::writeJson(engine::NodeInspector::inspectRunningScene(), path.string())) return false;
+    std::printf("nodes: %s\n", options_.nodesPath.c_str());
     return true;
 }
 
@@ -277,5 +334,7 @@ int DesktopGame::run() {
     if (!minimised_) app_->enterBackground();
     finish();
     std::printf("ran %llu frames (%.2f s of game time)\n", static_cast<unsigned long long>(framesRun_), gameSeconds());
-    return saveScreenshot() ? 0 : 1;
+    const bool screenshotSaved = saveScreenshot();
+    const bool nodesSaved = saveNodes();
+    return screenshotSaved && nodesSaved ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "DesktopOptions.h"
 
@@ -33,7 +34,12 @@ private:
     void finish();
     // A message box in the window; headless, the log line already said it.
     void tellPlayer(const char* message) const;
-    void runDueTaps();
+    void runDueGestures();
+    void startGesture(const ScriptedGesture& gesture);
+    // One more step of the drag under way, if any.
+    void stepDrag();
+    void endDrag();
+    bool saveNodes() const;
     void stepFrame();
     // The window's loop: fixed frames on the wall clock, presents paced to the display.
     void runPaced();
@@ -48,7 +54,12 @@ private:
     std::unique_ptr<engine::Application> app_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<engine::SdlRenderer> renderer_;
-    size_t nextTap_ = 0;
+    size_t nextGesture_ = 0;
+    struct DragUnderWay {
+        ScriptedGesture gesture;
+        int step = 0;
+    };
+    std::optional<DragUnderWay> drag_;
     uint64_t framesRun_ = 0;
     bool minimised_ = false;
 };

@@ -5,17 +5,29 @@
 #include <string>
 #include <vector>
 
-struct ScriptedTap {
-    std::string namePath;
+// A tap or drag at a moment of game time. Points are design points from the top left.
+struct ScriptedGesture {
+    enum class Kind { NamedTap, PointTap, Drag };
+    struct Point {
+        float x = 0;
+        float y = 0;
+    };
+    Kind kind = Kind::NamedTap;
+    std::string namePath;  // NamedTap
+    Point from;            // PointTap, Drag
+    Point to;              // Drag
     double atSeconds = 0;
+    // As given on the command line, for the log.
+    std::string describe() const;
 };
 
 struct DesktopOptions {
     bool headless = false;
     std::string dataFolder;            // empty: the user's data folder
     std::optional<double> seconds;     // run this much virtual time as fast as possible, then exit
-    std::vector<ScriptedTap> taps;
+    std::vector<ScriptedGesture> gestures;
     std::string screenshotPath;        // PNG of the last frame
+    std::string nodesPath;             // JSON of what the last frame showed
     bool help = false;
 
     // False with a message on bad input.

@@ -5,6 +5,9 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "services/SafeNumber.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 constexpr const char* kSendRanking = "sendRanking";
@@ -16,13 +19,13 @@ void LobiInterface::presentRanking() {
 }
 
 int64_t LobiInterface::fecundityScore() {
-    const std::string text = engine::KeyValueStore::getInstance()->getStringForKey("fecundity", "0.0");
-    return common::SafeNumber::toInt64(common::SafeNumber::storedCountReal(text, "fecundity") * 10);
+    const std::string text = engine::KeyValueStore::getInstance()->getStringForKey(StoreKeys::kFecundity, "0.0");
+    return common::SafeNumber::toInt64(common::SafeNumber::storedCountReal(text, StoreKeys::kFecundity.name) * 10);
 }
 
 int64_t LobiInterface::doorTapScore() {
-    const std::string text = engine::KeyValueStore::getInstance()->getStringForKey("tap_count", "0");
-    return common::SafeNumber::storedCount(text, "tap_count");
+    const std::string text = engine::KeyValueStore::getInstance()->getStringForKey(StoreKeys::kTapCount, "0");
+    return common::SafeNumber::storedCount(text, StoreKeys::kTapCount.name);
 }
 
 void LobiInterface::sendRanking() {
@@ -39,7 +42,7 @@ void LobiInterface::sendRanking() {
 }
 
 void LobiInterface::sendReincarnationRanking() {
-    const int64_t reincarnations = engine::KeyValueStore::getInstance()->getIntegerForKey("reincarnation", 0);
+    const int64_t reincarnations = engine::KeyValueStore::getInstance()->getIntegerForKey(StoreKeys::kReincarnation, 0);
     engine::JavaBridge::callStaticVoidMethod(engine::kActivityJavaClass, "sendReincarnationRanking",
                                              "(Ljava/lang/String;J)V", {"reincarnation", reincarnations});
 }

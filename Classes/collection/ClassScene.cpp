@@ -123,15 +123,16 @@ std::shared_ptr<ClassScene> ClassScene::create(const ScreenContext& context) {
 
 ClassScene::ClassScene(const ScreenContext& context) : Common(context) {
     auto* centre = engine::NotificationCenter::getInstance();
-    centre->addObserver(this, "classEvolution", [this](void*) { classHeartEvolution(); });
-    centre->addObserver(this, "productionEvolution", [this](void*) { productionEvolution(); });
+    centre->addObserver(this, kClassEvolution.name, [this](void*) { classHeartEvolution(); });
+    centre->addObserver(this, kProductionEvolution.name, [this](void*) { productionEvolution(); });
 }
 
 // ------------------------------------------------------------------ construction
 
 bool ClassScene::setupScreen() {
     createTabBar(2);
-    const int banner = userDefault->getBoolForKey("ad_delete") ? userDefault->getIntegerForKey("banner_height") : 0;
+    const int banner =
+        userDefault->getBoolForKey(StoreKeys::kAdDelete) ? userDefault->getIntegerForKey(StoreKeys::kBannerHeight) : 0;
 
     engine::WidgetPtr root = loadLayout("Class.json");
     if (!root) return false;
@@ -206,7 +207,7 @@ void ClassScene::setHeadingLabel() {
 void ClassScene::setBtnEvent() {
     btnWall = classHeaderRoot != nullptr ? engine::findWidgetByName<engine::Button>(classHeaderRoot, "btnWall") : nullptr;
     if (btnWall != nullptr) {
-        if (userDefault->getBoolForKey("ad_delete")) {
+        if (userDefault->getBoolForKey(StoreKeys::kAdDelete)) {
             btnWall->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
             btnWall->setPositionX(engine::Director::getInstance()->getWinSize().width / 2);
         }
@@ -232,17 +233,17 @@ void ClassScene::setDoorItemButton(int row, int column) {
         engine::logError("ClassProduction.json: no button for door item %d", item);
         return;
     }
-    const bool tutorialEnded = userDefault->getBoolForKey("tutorial_end");
+    const bool tutorialEnded = userDefault->getBoolForKey(StoreKeys::kTutorialEnd);
     if (row == 2) {
         // The second row belongs to reincarnation: an item there is owned or shows the layout's face.
-        if (userDefault->getIntegerForKey("reincarnation", 0) < column) return;
+        if (userDefault->getIntegerForKey(StoreKeys::kReincarnation, 0) < column) return;
         showLook(*button, Look::Owned, {named("%02dupitem_a.png", column), ""});
         onTouchEnded(button, [this, item] { productionItemBtnEvent(item); });
         if (!tutorialEnded) button->setEnabled(false);
         return;
     }
-    const int64_t taps = SafeNumber::parseInt64(userDefault->getStringForKey("tap_count", "0"));
-    const int doorLevel = userDefault->getIntegerForKey("fecundity_level", 1);
+    const int64_t taps = SafeNumber::parseInt64(userDefault->getStringForKey(StoreKeys::kTapCount, "0"));
+    const int doorLevel = StoreKeys::kFecundityLevel.read(*userDefault);
     const int64_t unlock = unlockOf(section("production").at(std::to_string(item)));
     const Look look = column <= doorLevel ? Look::Owned : (taps >= unlock ? Look::Buyable : Look::Locked);
     showLook(*button, look, doorItemPictures(column));
@@ -280,7 +281,7 @@ engine::Button* ClassScene::levelButton(int classNumber, int level) const {
 
 void ClassScene::setBtnEvent(int classNumber) {
     const int units = userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0);
-    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1);
+    const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     if (units < 1) return;
     for (int level = 1; level <= kLevelCount; ++level) setLevelButton(classNumber, level, units, ownedLevel);
 }
@@ -297,9 +298,9 @@ void ClassScene::setLevelButton(int classNumber, int level, int units, int owned
     button->removeAllChildren();
     showLook(*button, look, levelPictures(classNumber, level));
     onTouchEnded(button, [this, classNumber, level] { classLevelBtnEvent(classNumber, level); });
-    const bool tutorialEnded = userDefault->getBoolForKey("tutorial_end");
+    const bool tutorialEnded = userDefault->getBoolForKey(StoreKeys::kTutorialEnd);
     if (!tutorialEnded && look == Look::Locked) button->setEnabled(false);
-    if (!tutorialEnded && next && userDefault->getIntegerForKey("tutorial_progress") == kTutorialClassesStep) {
+    if (!tutorialEnded && next && userDefault->getIntegerForKey(StoreKeys::kTutorialProgress) == kTutorialClassesStep) {
         pointTutorialArrowAt(*button);
     }
 }

@@ -35,8 +35,12 @@ public:
     static constexpr int kSoundOpen = 21;
     static constexpr int kSoundClose = 22;
 
-    // A scene holding a new classes screen; null when the screen could not be set up. Callers set
-    // the page to 2 first.
+    // The heart questions of the class and door-item dialogs: the name each yes posts to this screen
+    // and what it takes from the dialog beneath.
+    static constexpr ConfirmedAction kClassEvolution{"classEvolution", true, true};
+    static constexpr ConfirmedAction kProductionEvolution{"productionEvolution", false, true};
+
+    // A scene holding a new classes screen; null when the screen could not be set up.
     static engine::ScenePtr createScene(const ScreenContext& context);
     static std::shared_ptr<ClassScene> create(const ScreenContext& context);
 

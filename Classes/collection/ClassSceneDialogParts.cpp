@@ -37,7 +37,7 @@ void showLock(engine::Button& button) {
 
 void ClassScene::removeOpenDialog() {
     if (getChildByTag(kTagDialog) == nullptr) return;
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     // A purchase the removed dialog left under way must not be answered by the next one.
     heartDialog_.reset();
 }
@@ -51,12 +51,12 @@ bool ClassScene::loadPurchaseDialog(const char* what) {
         engine::logError("%s: %s cannot be loaded or lacks imgDialog > imgLabel; no dialog shown", what, kDialogLayout);
         return false;
     }
-    dialogRoot = root;
+    dialogs().setRoot(root);
     positionFillDefference(root.get());
-    imgDialog = panel;
-    imgLabel = plate;
-    btnAction = nullptr;
-    btnHeart = nullptr;
+    dialogs().setImgDialog(panel);
+    dialogs().setImgLabel(plate);
+    dialogs().setBtnAction(nullptr);
+    dialogs().setBtnHeart(nullptr);
     return true;
 }
 
@@ -64,31 +64,31 @@ void ClassScene::addDialogPicture(const std::string& frame, engine::SpriteFrameC
     if (cache == nullptr) cache = engine::SpriteFrameCache::getInstance();
     auto picture = engine::Sprite::createWithSpriteFrame(cache->getSpriteFrameByName(frame));
     if (!picture) return;  // the cache has logged the missing picture
-    const engine::Size panel = imgDialog->getContentSize();
+    const engine::Size panel = dialogs().imgDialog()->getContentSize();
     picture->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     picture->setPosition(panel.width / 2, panel.height / 2 + kPictureRaise);
     if (!owned) picture->setColor(engine::Color3B::black());  // a silhouette until bought
-    imgDialog->addChild(picture, kPieceZ, kTagDialogPicture);
+    dialogs().imgDialog()->addChild(picture, kPieceZ, kTagDialogPicture);
 }
 
 void ClassScene::addDialogName(const std::string& name) {
     auto label = createWithFont(name, kFont, kTextSize);
     if (!label) return;
-    const engine::Size plate = imgLabel->getContentSize();
+    const engine::Size plate = dialogs().imgLabel()->getContentSize();
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setPosition(plate.width / 2, plate.height / 2);
     label->setAlignment(engine::TextHAlignment::CENTER);
     label->setColor(engine::Color3B::black());
     label->setWidth(plate.width);
-    imgLabel->removeChildByTag(kTagName);
-    imgLabel->addChild(label, kPieceZ, kTagName);
+    dialogs().imgLabel()->removeChildByTag(kTagName);
+    dialogs().imgLabel()->addChild(label, kPieceZ, kTagName);
 }
 
 void ClassScene::addPanelText(const std::string& text, int tag, float drop, bool hangsFromTop) {
     if (text.empty()) return;
     auto label = createWithFont(text, kFont, kTextSize);
     if (!label) return;
-    const engine::Size panel = imgDialog->getContentSize();
+    const engine::Size panel = dialogs().imgDialog()->getContentSize();
     label->setAnchorPoint(engine::Vec2(0.5f, hangsFromTop ? 1.0f : 0.5f));
     label->setAlignment(engine::TextHAlignment::CENTER);
     label->setColor(engine::Color3B::black());
@@ -99,81 +99,81 @@ void ClassScene::addPanelText(const std::string& text, int tag, float drop, bool
     const float extraLines = hangsFromTop ? 0.0f : static_cast<float>(label->getLineCount()) - 1.0f;
     const float growth = std::max(extraLines, 0.0f) * label->getLineHeight() * label->getScaleY() / 2;
     label->setPosition(panel.width / 2, panel.height / 2 - drop - growth);
-    imgDialog->addChild(label, kPieceZ, tag);
+    dialogs().imgDialog()->addChild(label, kPieceZ, tag);
 }
 
 void ClassScene::showHeartPrice(int price) {
-    if (btnHeart == nullptr) {
+    if (dialogs().btnHeart() == nullptr) {
         engine::logError("purchase dialog: %s has no btnHeart; the heart price is not offered", kDialogLayout);
         return;
     }
     if (auto label = createWithFont(std::to_string(price), kFont, kHeartPriceSize)) {
-        const engine::Size size = btnHeart->getContentSize();
+        const engine::Size size = dialogs().btnHeart()->getContentSize();
         label->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
         label->setPosition(size.width / 2 + kHeartPriceInset, size.height / 2);
         label->setAlignment(engine::TextHAlignment::LEFT);
         label->setColor(engine::Color3B::black());
         label->setWidth(size.width);
-        btnHeart->removeChildByTag(kTagHeartPrice);
-        btnHeart->addChild(label, kPieceZ, kTagHeartPrice);
+        dialogs().btnHeart()->removeChildByTag(kTagHeartPrice);
+        dialogs().btnHeart()->addChild(label, kPieceZ, kTagHeartPrice);
     }
     // A price below 0 would add hearts: it is never offered.
     if (price < 0) engine::logWarning("purchase dialog: a heart price of %d is not a price; the heart button is locked", price);
     if (price < 0 || common::PointManager::getPoint() < price) {
-        showLock(*btnHeart);
-        btnHeart->setEnabled(false);
+        showLock(*dialogs().btnHeart());
+        dialogs().btnHeart()->setEnabled(false);
     }
-    btnHeart->setVisible(true);
+    dialogs().btnHeart()->setVisible(true);
 }
 
 void ClassScene::showLockedPayButton() {
-    btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnPowerUp");
-    if (btnAction == nullptr) {
+    dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnPowerUp"));
+    if (dialogs().btnAction() == nullptr) {
         engine::logError("purchase dialog: %s has no btnPowerUp", kDialogLayout);
         return;
     }
-    showLock(*btnAction);
-    btnAction->setEnabled(false);
-    btnAction->setVisible(true);
-    btnAction->setPositionX(imgDialog->getContentSize().width / 2);
+    showLock(*dialogs().btnAction());
+    dialogs().btnAction()->setEnabled(false);
+    dialogs().btnAction()->setVisible(true);
+    dialogs().btnAction()->setPositionX(dialogs().imgDialog()->getContentSize().width / 2);
 }
 
 void ClassScene::attachDialogClose() {
-    btnClose = engine::findWidgetByName<engine::Button>(imgDialog, "btnClose");
-    engine::Button* close = btnClose;
+    dialogs().setBtnClose(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnClose"));
+    engine::Button* close = dialogs().btnClose();
     onTouchEnded(close, [this, close] { dialogCloseBtnEvent(close); });
 }
 
 void ClassScene::dialogCloseBtnEvent(engine::Button* close) {
     Sounds::playSE(kSoundClose);
     close->setEnabled(false);
-    isDialogBusy = false;
+    dialogs().setBusy(false);
     heartDialog_.reset();
     hideDialog();
 }
 
-void ClassScene::awaitHeartConfirmation() { heartDialog_ = dialogRoot; }
+void ClassScene::awaitHeartConfirmation() { heartDialog_ = dialogs().root(); }
 
 bool ClassScene::takeHeartConfirmation(const char* action) {
     const engine::WidgetPtr asked = heartDialog_.lock();
     heartDialog_.reset();
-    if (!asked || asked != dialogRoot || asked->getParent() != this || imgDialog == nullptr) {
+    if (!asked || asked != dialogs().root() || asked->getParent() != this || dialogs().imgDialog() == nullptr) {
         engine::logWarning("%s: no dialog of this screen waits for it; nothing is paid", action);
-        isDialogBusy = false;
+        dialogs().setBusy(false);
         return false;
     }
     return true;
 }
 
 bool ClassScene::payInCount(long long price) {
-    if (isDialogBusy) return false;
+    if (dialogs().isBusy()) return false;
     Sounds::playSE(kSoundOpen);
-    isDialogBusy = true;
+    dialogs().setBusy(true);
     if (!common::Economy(*userDefault, settings).payWithoutFlush(price)) {
         canNotReleased();
         return false;
     }
-    if (btnAction != nullptr) btnAction->setVisible(false);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     return true;
 }

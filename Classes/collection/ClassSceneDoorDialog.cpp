@@ -17,11 +17,13 @@
 #include "services/Economy.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 #include "services/TextFormat.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 using common::TextFormat;
 
 constexpr float kPriceTextDrop = 95.0f;
@@ -52,22 +54,22 @@ std::string pictureOf(int item) {
 
 void ClassScene::createProductionDialog(int item) {
     if (!loadPurchaseDialog("door item dialog")) return;
-    const int doorLevel = userDefault->getIntegerForKey("fecundity_level", 1);
+    const int doorLevel = StoreKeys::kFecundityLevel.read(*userDefault);
     setLabelProductionDialog(item);
     addDialogPicture(pictureOf(item), itemDialogCache, item <= doorLevel);
     attachDialogClose();
-    addChild(dialogRoot, 15, kTagDialog);
+    addChild(dialogs().root(), 15, kTagDialog);
     showDialog();
 }
 
 void ClassScene::setLabelProductionDialog(int item) {
-    const int64_t taps = SafeNumber::parseInt64(userDefault->getStringForKey("tap_count", "0"));
-    const int doorLevel = userDefault->getIntegerForKey("fecundity_level", 1);
+    const int64_t taps = SafeNumber::parseInt64(userDefault->getStringForKey(StoreKeys::kTapCount, "0"));
+    const int doorLevel = StoreKeys::kFecundityLevel.read(*userDefault);
     const engine::ValueMap entry = section("production").at(std::to_string(item)).asValueMap();
     const int unlock = valueOf(entry, "unlock").asInt();  // an absent unlock counts as 0
 
-    btnHeart = engine::findWidgetByName<engine::Button>(imgDialog, "btnHeart");
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBtnHeart(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnHeart"));
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     std::string name = setting("classes", "unknow").asString();
     std::string shownText;  // the price or locked text
     std::string ownedText;
@@ -78,14 +80,14 @@ void ClassScene::setLabelProductionDialog(int item) {
         const long long countPrice = SafeNumber::parseInt64(textOf(entry, "release"));
         shownText = TextFormat::format(setting("production", "dialog_text1").asString(),
                                        {numberFormat(countPrice, setting("common", "unit").asString())});
-        btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnPowerUp");
-        if (btnAction != nullptr) {
-            onTouchEnded(btnAction, [this, item, doorLevel, entry] { productionItemReleaseBtnEvent(item, doorLevel, entry); });
-            btnAction->setVisible(true);
+        dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnPowerUp"));
+        if (dialogs().btnAction() != nullptr) {
+            onTouchEnded(dialogs().btnAction(), [this, item, doorLevel, entry] { productionItemReleaseBtnEvent(item, doorLevel, entry); });
+            dialogs().btnAction()->setVisible(true);
         }
         const int price = valueOf(entry, "price").asInt();
         showHeartPrice(price);
-        onTouchEnded(btnHeart, [this, price, item, doorLevel, entry] {
+        onTouchEnded(dialogs().btnHeart(), [this, price, item, doorLevel, entry] {
             productionItemHeartBtnEvent(price, item, doorLevel, entry);
         });
     } else {
@@ -109,26 +111,26 @@ void ClassScene::productionItemReleaseBtnEvent(int item, int doorLevel, const en
 }
 
 void ClassScene::productionItemHeartBtnEvent(int price, int item, int doorLevel, const engine::ValueMap& entry) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
     productionData = entry;
     pendingFecundityLevel = doorLevel;
     pendingLevel = item;
     pendingPrice = price;
     awaitHeartConfirmation();
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "productionEvolution");
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), kProductionEvolution);
 }
 
 void ClassScene::productionEvolution() {
     if (!takeHeartConfirmation("productionEvolution")) return;
     if (!heartsStillCover("a door item")) return;
-    if (userDefault->getIntegerForKey("fecundity_level", 1) >= pendingLevel) {
+    if (StoreKeys::kFecundityLevel.read(*userDefault) >= pendingLevel) {
         refusePurchase("a door item", "the door is at that level already");
         return;
     }
-    isDialogBusy = true;
-    if (btnAction != nullptr) btnAction->setVisible(false);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBusy(true);
+    if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     const int item = pendingLevel;
     // The door level is stored first: a kill before the hearts are taken leaves it unpaid, never paid for nothing.
     storeDoorLevel(item);
@@ -137,7 +139,7 @@ void ClassScene::productionEvolution() {
 }
 
 void ClassScene::storeDoorLevel(int item) {
-    userDefault->setIntegerForKey("fecundity_level", item);
+    userDefault->setIntegerForKey(StoreKeys::kFecundityLevel, item);
     updateFecundity();  // flushes the door level, the payment and the rate together
 }
 

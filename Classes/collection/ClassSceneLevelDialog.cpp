@@ -62,26 +62,26 @@ enum class View { Owned, Release, Locked };
 
 void ClassScene::createClassListDialog(int classNumber, int level) {
     if (!loadPurchaseDialog("class level dialog")) return;
-    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1);
+    const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     classLevelData = section("classes").at(std::to_string(classNumber)).at(std::to_string(level)).asValueMap();
     setLabelClassListDialog(classNumber, level);
     engine::SpriteFrameCache* sheet = classNumber <= kLastClassDialogSheet ? classDialog01Cache : classDialog02Cache;
     addDialogPicture(named("%02d_lv%02d_on.png", classNumber, level), sheet, level <= ownedLevel);
     attachDialogClose();
-    addChild(dialogRoot, 15, kTagDialog);
+    addChild(dialogs().root(), 15, kTagDialog);
     showDialog();
 }
 
 void ClassScene::setLabelClassListDialog(int classNumber, int level) {
     const int units = userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0);
     const int unlock = valueOf(classLevelData, "unlock").asInt();  // an absent unlock counts as 0
-    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1);
+    const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     const View view = level <= ownedLevel                             ? View::Owned
                       : level == ownedLevel + 1 && units >= unlock ? View::Release
                                                                      : View::Locked;
 
-    btnHeart = engine::findWidgetByName<engine::Button>(imgDialog, "btnHeart");
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBtnHeart(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnHeart"));
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     const engine::Value& classEntry = section("classes").at(std::to_string(classNumber));
     const std::string className = classEntry.at("1").at("name").asString();
     const std::string unit = setting("common", "unit").asString();
@@ -108,14 +108,14 @@ void ClassScene::setLabelClassListDialog(int classNumber, int level) {
             break;
         case View::Release: {
             composePriceAndEffect();
-            btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnPowerUp");
-            if (btnAction != nullptr) {
-                onTouchEnded(btnAction, [this, classNumber, level] { classLevelReleaseBtnEvent(classNumber, level); });
-                btnAction->setVisible(true);
+            dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnPowerUp"));
+            if (dialogs().btnAction() != nullptr) {
+                onTouchEnded(dialogs().btnAction(), [this, classNumber, level] { classLevelReleaseBtnEvent(classNumber, level); });
+                dialogs().btnAction()->setVisible(true);
             }
             const int price = valueOf(classLevelData, "price").asInt();
             showHeartPrice(price);
-            onTouchEnded(btnHeart, [this, price, classNumber, level] { classLevelHeartBtnEvent(price, classNumber, level); });
+            onTouchEnded(dialogs().btnHeart(), [this, price, classNumber, level] { classLevelHeartBtnEvent(price, classNumber, level); });
             break;
         }
         case View::Locked: {
@@ -141,26 +141,26 @@ void ClassScene::classLevelReleaseBtnEvent(int classNumber, int level) {
 }
 
 void ClassScene::classLevelHeartBtnEvent(int price, int classNumber, int level) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
     pendingClass = classNumber;
     pendingLevel = level;
     pendingPrice = price;
     awaitHeartConfirmation();
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "classEvolution");
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), kClassEvolution);
 }
 
 void ClassScene::classHeartEvolution() {
     if (!takeHeartConfirmation("classEvolution")) return;
     if (!heartsStillCover("a class level")) return;
-    const int ownedLevel = userDefault->getIntegerForKey(StoreKeys::classLevel(pendingClass), 1);
+    const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, pendingClass);
     if (pendingLevel != ownedLevel + 1) {
         refusePurchase("a class level", pendingLevel <= ownedLevel ? "the level is owned already" : "it is not the next level");
         return;
     }
-    isDialogBusy = true;
-    if (btnAction != nullptr) btnAction->setVisible(false);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBusy(true);
+    if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     const int classNumber = pendingClass;
     const int level = pendingLevel;
     // The level is stored first: a kill before the hearts are taken leaves it unpaid, never paid for nothing.
@@ -174,7 +174,9 @@ void ClassScene::classHeartEvolution() {
 void ClassScene::storeLevel(int classNumber, int level) {
     userDefault->setIntegerForKey(StoreKeys::classLevel(classNumber), level);
     // The boss is written with the last level so that no kill can leave every level owned without it.
-    if (level == kLastStoryLevel && getReleaseCount() == kAllLevels) userDefault->setBoolForKey("boss_battle", true);
+    if (level == kLastStoryLevel && getReleaseCount() == kAllLevels) {
+        userDefault->setBoolForKey(StoreKeys::kBossBattle, true);
+    }
     updateFecundity();  // flushes the level, the payment and the rate together
 }
 
@@ -187,7 +189,8 @@ void ClassScene::showLevelReleased(int classNumber, int level) {
         if (getReleaseCount() == kAllLevels) lastCharaRelease();
         scenarioStart(classNumber, kLastStoryLevel);
     }
-    if (!userDefault->getBoolForKey("tutorial_end") && classNumber == kTutorialClass && level == kTutorialLevel) {
+    if (!userDefault->getBoolForKey(StoreKeys::kTutorialEnd) && classNumber == kTutorialClass &&
+        level == kTutorialLevel) {
         moveTutorialOnToHome();
     }
     ext::GoogleAnalytics::trackEvent("RESULT", named("Class%01d", classNumber).c_str(), named("Lv%01d", level).c_str(), 0);
@@ -202,12 +205,12 @@ void ClassScene::moveTutorialOnToHome() {
         footerRoot->addChild(arrow, kTagTutorialArrow, kTagTutorialArrow);
     }
     if (btnHome != nullptr) btnHome->setEnabled(true);
-    userDefault->setIntegerForKey("tutorial_progress", kTutorialHomeStep);
+    userDefault->setIntegerForKey(StoreKeys::kTutorialProgress, kTutorialHomeStep);
     userDefault->flush();
 }
 
 void ClassScene::lastCharaRelease() {
     addBatch(kHomeTab);
-    userDefault->setBoolForKey("boss_battle", true);
+    userDefault->setBoolForKey(StoreKeys::kBossBattle, true);
     userDefault->flush();
 }

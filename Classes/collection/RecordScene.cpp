@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/LobiInterface.h"
+#include "frame/StoryPlayer.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
@@ -67,7 +68,8 @@ bool RecordScene::setupScreen() {
     createTabBar(kRecordsPage);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kRecordSheet);
 
-    const int banner = userDefault->getBoolForKey("ad_delete") ? userDefault->getIntegerForKey("banner_height") : 0;
+    const int banner =
+        userDefault->getBoolForKey(StoreKeys::kAdDelete) ? userDefault->getIntegerForKey(StoreKeys::kBannerHeight) : 0;
     contentShift_ = (kDesignHeight - engine::Director::getInstance()->getWinSize().height) - static_cast<float>(banner);
 
     engine::WidgetPtr root = engine::LayoutLoader::loadFile("Class.json");
@@ -119,7 +121,7 @@ engine::Widget* RecordScene::addPanel(const char* file, float y) {
 
 void RecordScene::onScreenShown() {
     if (btnNewGame != nullptr) {
-        if (userDefault->getBoolForKey("reincarnation_possible")) {
+        if (userDefault->getBoolForKey(StoreKeys::kReincarnationPossible)) {
             onTouchEnded(btnNewGame, [this] { newGameBtnEvent(); });
         } else {
             btnNewGame->setEnabled(false);
@@ -147,9 +149,9 @@ void RecordScene::setHeadingLabel() {
 
 bool RecordScene::storyUnlocked(int classNumber, int part) const {
     // After a first reincarnation every class story can be replayed.
-    if (classNumber != kStandInClass && userDefault->getIntegerForKey("reincarnation", 0) >= 1) return true;
+    if (classNumber != kStandInClass && userDefault->getIntegerForKey(StoreKeys::kReincarnation, 0) >= 1) return true;
     if (part == 1) return userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0) >= 1;
-    return userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1) >= 4;
+    return StoreKeys::kClassLevel.read(*userDefault, classNumber) >= 4;
 }
 
 void RecordScene::unlockStoryButton(engine::Button& button, int classNumber, int part) {
@@ -185,7 +187,7 @@ void RecordScene::setBtnEvent(int line) {
             button->removeAllChildren();
             button->loadTextureNormal("prologue_icon.png", engine::Widget::TextureResType::PLIST);
             onTouchEnded(button, [this] { prologueReplayBtnEvent(); });
-        } else if (classNumber == kStandInClass && userDefault->getBoolForKey("show_ending")) {
+        } else if (classNumber == kStandInClass && userDefault->getBoolForKey(StoreKeys::kShowEnding)) {
             button->removeAllChildren();
             button->loadTextureNormal("ending_icon.png", engine::Widget::TextureResType::PLIST);
             onTouchEnded(button, [this] { endingReplayBtnEvent(); });
@@ -197,7 +199,7 @@ void RecordScene::setBtnEvent(int line) {
 
 void RecordScene::classScenarioBtnEvent(int classNumber, int part) {
     // A story that has opened takes the touches itself; one press opens one story.
-    if (isLeaving() || scenarioListener || getChildByTag(kTagStoryLayer) != nullptr) return;
+    if (isLeaving() || storyPlayer().isPlaying() || getChildByTag(kTagStoryLayer) != nullptr) return;
     Sounds::playSE(kSoundButton);
     scenarioStart(classNumber, part);
 }
@@ -223,7 +225,7 @@ void RecordScene::leaveForReplay(ScreenId screen, float fadeSeconds) {
 }
 
 void RecordScene::newGameBtnEvent() {
-    if (isLeaving() || !userDefault->getBoolForKey("reincarnation_possible")) return;
+    if (isLeaving() || !userDefault->getBoolForKey(StoreKeys::kReincarnationPossible)) return;
     Sounds::playSE(kSoundButton);
     createDialog(7, setting("dialog", "reincarnation").asString());
 }

@@ -65,7 +65,7 @@ void RecordScene::setEnemyLabel() {
         engine::logWarning("RecordEnemy.json: no \"layoutEnemy\"; the raid history stays empty");
         return;
     }
-    const int newest = userDefault->getIntegerForKey("raid_count", 0);
+    const int newest = userDefault->getIntegerForKey(StoreKeys::kRaidCount, 0);
     for (int slot = 1; slot <= kRaidSlots; ++slot) {
         const int raid = newest - slot + 1;
         if (raid < 1) break;
@@ -81,12 +81,12 @@ void RecordScene::addSlotLabels(engine::Widget& slot, int raid) {
 
     std::string outcome;
     int size = kOutcomeTextSize;
-    if (userDefault->getIntegerForKey(StoreKeys::indexed("beat_off_pattern_%02d", raid), 0) == kRepelledByDefence) {
+    if (userDefault->getIntegerForKey(StoreKeys::beatOffPattern(raid), 0) == kRepelledByDefence) {
         if (engine::Widget* badge = engine::findWidgetByName(&slot, "imgBatch")) badge->setVisible(true);
         outcome = "武器使用";
     } else {
         const long long loss =
-            SafeNumber::parseInt64(userDefault->getStringForKey(StoreKeys::indexed("raid_lost_count_%02d", raid), "0"));
+            SafeNumber::parseInt64(userDefault->getStringForKey(StoreKeys::raidLostCount(raid), "0"));
         if (loss > 0) {
             std::string taken("-");
             taken.append(numberFormatMeisu(loss, setting("common", "unit").asString()));
@@ -101,8 +101,7 @@ void RecordScene::addSlotLabels(engine::Widget& slot, int raid) {
     outcomeLabel->setPosition(width / 2, kOutcomeY);
     slot.addChild(outcomeLabel);
 
-    const std::string date =
-        userDefault->getStringForKey(StoreKeys::indexed("raid_datetime_%02d", raid), "00/00 00:00");
+    const std::string date = StoreKeys::kRaidDatetime.read(*userDefault, raid);
     auto dateLabel = panelLabel(date, kDateTextSize, engine::TextHAlignment::CENTER, width);
     dateLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     dateLabel->setPosition(width / 2, kDateY);
@@ -118,11 +117,11 @@ void RecordScene::setCompleteLabel() {
     int items = 0;
     for (int c = 1; c <= kClassCount; ++c) {
         if (userDefault->getIntegerForKey(StoreKeys::classCount(c), 0) > 0) {
-            levels += userDefault->getIntegerForKey(StoreKeys::classLevel(c), 1);
+            levels += StoreKeys::kClassLevel.read(*userDefault, c);
         }
         if (userDefault->getBoolForKey(StoreKeys::classItem(c), false)) ++items;
     }
-    const int door = userDefault->getIntegerForKey("fecundity_level", 1);
+    const int door = StoreKeys::kFecundityLevel.read(*userDefault);
 
     const engine::Size size = layoutComplete->getContentSize();
     const float w = size.width;
@@ -188,19 +187,19 @@ std::string RecordScene::statusText(int row) {
     };
     const auto times = [this](const char* key) { return static_cast<long long>(userDefault->getIntegerForKey(key, 0)); };
     switch (row) {
-        case 1: return numberFormat(count("total_count"), unit);
-        case 2: return numberFormat(count("highest_count"), unit);
-        case 3: return numberFormat(count("tap_fecundity_count"), unit);
-        case 4: return numberFormat(count("tap_count"), "回");
-        case 5: return numberFormat(times("raid_count"), "回");
-        case 6: return numberFormat(times("beat_off_count"), "回");
-        case 7: return numberFormat(times("beat_off_item_count"), "回");
-        case 8: return numberFormat(count("raid_lost_total_count"), unit);
-        case 9: return numberFormat(times("reincarnation"), "回");
+        case 1: return numberFormat(count(StoreKeys::kTotalCount), unit);
+        case 2: return numberFormat(count(StoreKeys::kHighestCount), unit);
+        case 3: return numberFormat(count(StoreKeys::kTapFecundityCount), unit);
+        case 4: return numberFormat(count(StoreKeys::kTapCount), "回");
+        case 5: return numberFormat(times(StoreKeys::kRaidCount), "回");
+        case 6: return numberFormat(times(StoreKeys::kBeatOffCount), "回");
+        case 7: return numberFormat(times(StoreKeys::kBeatOffItemCount), "回");
+        case 8: return numberFormat(count(StoreKeys::kRaidLostTotalCount), unit);
+        case 9: return numberFormat(times(StoreKeys::kReincarnation), "回");
         default: {
             // The lasting bonus of the reincarnations, a single-precision setting widened.
             const double bonus = static_cast<double>(setting("common", "REINCARNATION_BONUS").asFloat());
-            return numberFormatDouble(1.0 + static_cast<double>(times("reincarnation")) * bonus, "倍");
+            return numberFormatDouble(1.0 + static_cast<double>(times(StoreKeys::kReincarnation)) * bonus, "倍");
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "ads/AdManager.h"
 #include "ads/LobiInterface.h"
+#include "frame/StoryPlayer.h"
 #include "platform/animation.h"
 #include "platform/director.h"
 #include "platform/log.h"
@@ -20,6 +21,8 @@
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
 #include "Zandor/Zandor.h"
+
+using common::StoreKeys;
 
 namespace {
 
@@ -69,27 +72,29 @@ int64_t secondsSince(int64_t now, int64_t then) {
 void resumeRaid(Common& screen, int page) {
     engine::KeyValueStore& store = *screen.userDefault;
     const bool raidPage = page >= 2 && page <= 4;
-    if (!raidPage || !store.getBoolForKey("tutorial_end") || store.getBoolForKey("enemy_delete")) return;
-    if (store.getBoolForKey("raid_now")) {
+    if (!raidPage || !store.getBoolForKey(StoreKeys::kTutorialEnd) || store.getBoolForKey(StoreKeys::kEnemyDelete)) {
+        return;
+    }
+    if (store.getBoolForKey(StoreKeys::kRaidNow)) {
         screen.scheduleOnce([&screen](float dt) { screen.moveEnemy(dt); }, 0.5f, Common::kRaidApproachKey);
         engine::logInfo("敵襲撃中");
         return;
     }
     const int64_t now = engine::System::unixTime();
-    const int64_t scheduledAt = store.getInteger64ForKey("raid_schedule", 0);
-    const int storedWait = store.getIntegerForKey("raid_schedule_time", 0);
+    const int64_t scheduledAt = store.getInteger64ForKey(StoreKeys::kRaidSchedule, 0);
+    const int storedWait = store.getIntegerForKey(StoreKeys::kRaidScheduleTime, 0);
     // A clock set back since the raid was scheduled counts as no time passed: the wait never grows.
     const int remaining = clampToInt(storedWait - secondsSince(now, scheduledAt));
     screen.scheduleOnce([&screen](float dt) { screen.addEnemy(dt); }, static_cast<float>(std::max(remaining, 0)),
                         Common::kRaidStartKey);
-    store.setInteger64ForKey("raid_schedule", now);
-    store.setIntegerForKey("raid_schedule_time", remaining);
+    store.setInteger64ForKey(StoreKeys::kRaidSchedule, now);
+    store.setIntegerForKey(StoreKeys::kRaidScheduleTime, remaining);
     store.flush();
     engine::logInfo("敵襲撃まで:%d秒", remaining);
 }
 
 void updateAdIcons(const engine::KeyValueStore& store, int page) {
-    if (store.getBoolForKey("ad_delete") || page == 3 || page == 4) {
+    if (store.getBoolForKey(StoreKeys::kAdDelete) || page == 3 || page == 4) {
         Ads::AdManager::hideIcon();
     } else if (page == 1 || page == 2) {
         Ads::AdManager::showIcon();
@@ -109,11 +114,11 @@ int placementChance(const Common& screen, const char* key, int placement) {
 void rollInterstitial(Common& screen, int page) {
     const engine::KeyValueStore& store = *screen.userDefault;
     const int r = static_cast<int>(engine::System::random32() % 100) + 1;
-    if (store.getBoolForKey("ad_delete") || !store.getBoolForKey("tutorial_end") ||
-        store.getBoolForKey("did_finish_launching") || !isFramedPage(page)) {
+    if (store.getBoolForKey(StoreKeys::kAdDelete) || !store.getBoolForKey(StoreKeys::kTutorialEnd) ||
+        store.getBoolForKey(StoreKeys::kDidFinishLaunching) || !isFramedPage(page)) {
         return;
     }
-    if (store.getBoolForKey("raid_now") && page == 1) {
+    if (store.getBoolForKey(StoreKeys::kRaidNow) && page == 1) {
         if (r <= placementChance(screen, "RAID_NOW", 3)) {
             screen.showInterstitial(3);
             engine::logInfo("襲撃時インタースティシャル:%d", r);
@@ -121,7 +126,7 @@ void rollInterstitial(Common& screen, int page) {
         return;
     }
     int chance = placementChance(screen, "PAGE_TRANSITION", 2);
-    chance += store.getIntegerForKey("reincarnation", 0) >= 1 ? 11 : screen.getReleaseClass();
+    chance += store.getIntegerForKey(StoreKeys::kReincarnation, 0) >= 1 ? 11 : screen.getReleaseClass();
     if (r <= chance) {
         screen.showInterstitial(2);
         engine::logInfo("遷移時インタースティシャル:%d", r);
@@ -130,16 +135,16 @@ void rollInterstitial(Common& screen, int page) {
 
 // The first screen after a launch resends the reincarnation board's score.
 void sendRankingOncePerLaunch(engine::KeyValueStore& store) {
-    if (!store.getBoolForKey("did_finish_launching")) return;
-    if (store.getIntegerForKey("reincarnation", 0) > 0) LobiInterface::sendReincarnationRanking();
-    store.setBoolForKey("did_finish_launching", false);
+    if (!store.getBoolForKey(StoreKeys::kDidFinishLaunching)) return;
+    if (store.getIntegerForKey(StoreKeys::kReincarnation, 0) > 0) LobiInterface::sendReincarnationRanking();
+    store.setBoolForKey(StoreKeys::kDidFinishLaunching, false);
     store.flush();
 }
 
 // The normal music, or the raid's while a raid is under way; music already right goes on.
 void chooseMusic(const engine::KeyValueStore& store) {
-    const int playing = store.getIntegerForKey("play_bgm_id", 0);
-    const bool raid = store.getBoolForKey("raid_now");
+    const int playing = store.getIntegerForKey(StoreKeys::kPlayBgmId, 0);
+    const bool raid = store.getBoolForKey(StoreKeys::kRaidNow);
     if (!raid && playing != 1) {
         Sounds::playBgm(1, true);
     } else if (raid && playing != 4) {
@@ -149,7 +154,7 @@ void chooseMusic(const engine::KeyValueStore& store) {
 
 }  // namespace
 
-Common::Common(const ScreenContext& context) : context_(context) {
+Common::Common(const ScreenContext& context) : context_(context), dialogs_(*this) {
     const int page = context_.page();
     settings = context_.settings();
     adFrequency = section("adFrequency").asValueMap();
@@ -164,7 +169,7 @@ Common::Common(const ScreenContext& context) : context_(context) {
             this->*sheet.member = frames;
         }
         createNaviBar(page);
-        if (userDefault->getIntegerForKey("is_boost", 0) != 0) {
+        if (userDefault->getIntegerForKey(StoreKeys::kIsBoost, 0) != 0) {
             schedule([this](float dt) { boostItemTimeCount(dt); }, 1.0f, engine::Scheduler::kRepeatForever, 0.0f,
                      "boostItemTimeCount");
         }
@@ -223,7 +228,7 @@ void Common::positionFillDefference(engine::Node* node) {
 void Common::animationInit() {
     auto* cache = engine::AnimationCache::getInstance();
     for (int c = 1; c <= kClassCount; ++c) {
-        const int levels = std::clamp(userDefault->getIntegerForKey(common::StoreKeys::classLevel(c), 1), 1, kMaxClassLevel);
+        const int levels = std::clamp(StoreKeys::kClassLevel.read(*userDefault, c), 1, kMaxClassLevel);
         for (int v = 1; v <= levels; ++v) {
             char name[32];
             std::snprintf(name, sizeof name, "class%02d_lv%02d_walk", c, v);
@@ -251,4 +256,3 @@ void Common::onTouchEnded(engine::Widget* widget, std::function<void()> handler)
     });
 }
 
-bool Common::hasOpenDialog() const { return imgDialog != nullptr && getChildByTag(kTagDialog) != nullptr; }

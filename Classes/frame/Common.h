@@ -1,15 +1,16 @@
 #pragma once
 // The base of every screen: it loads the settings table, builds the header and tab bar on the
-// screens that have them, owns the dialogs, formats numbers and runs the idle economy. Its
+// screens that have them, holds the screen's dialog stack (DialogStack), formats numbers and runs
+// the idle economy. Its
 // operations are spread over several source files by area:
 //   Common.cpp          construction, sheets and animations, music, interstitial roll
 //   CommonHeader.cpp    header, income tick, boost countdown
 //   CommonTabBar.cpp    tab bar and badges
-//   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback
+//   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback, on the stack
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
 //   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
-//   CommonStory.cpp     the story player
+//   CommonStory.cpp     the story operations, handed to the screen's StoryPlayer
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonReincarnation.cpp  the new game after the ending
 //   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
@@ -29,6 +30,7 @@
 #include "platform/sdk_video.h"
 #include "platform/value.h"
 #include "platform/widgets.h"
+#include "frame/DialogStack.h"
 #include "frame/ScreenContext.h"
 
 namespace engine {
@@ -40,6 +42,8 @@ class EventListenerTouchOneByOne;
 class Touch;
 class Event;
 }  // namespace engine
+
+class StoryPlayer;
 
 class Common : public engine::Layer,
                public engine::ApppVideoTriggerDelagate,
@@ -144,26 +148,17 @@ public:
     void hideDialog();
     void hideDialog(const std::string& text);
     void createNormalDialog(const std::string& text);
-    void createConfirmDialog(const std::string& text, const std::string& actionName);
+    // Lays a yes/no question over the open dialog; its yes takes the action's buttons and posts its name.
+    void createConfirmDialog(const std::string& text, const ConfirmedAction& action);
     void createDialog(int kind, const std::string& text);
     void canNotReleased();
-    // Makes `root` the screen's open dialog: placed for the window, modal, held in dialogRoot with
-    // its panel; the other dialog members are forgotten until the caller sets its own.
-    void adoptDialog(const engine::WidgetPtr& root, engine::ImageView* panel);
+    // The screen's dialogs: the open one and its widgets, the question over it, the busy flag.
+    DialogStack& dialogs() { return dialogs_; }
+    const DialogStack& dialogs() const { return dialogs_; }
 
-    // --- shop and its goods: dialogs, boost countdown ---
-    // Removes at once every dialog of the screen, under either dialog tag, as a close would (no
-    // member keeps pointing into it, the busy flag is cleared). Dialog builders call it first.
-    void removeDialogsOfScreen();
-    // Whether `root` is a dialog still on this screen and not on its way out.
-    bool isDialogOpen(const engine::Node* root) const;
+    // --- boost countdown ---
     // The timer key of boostItemTimeCount, which stops itself through it.
     static constexpr const char* kBoostCountdownKey = "boostItemTimeCount";
-
-    // --- shop charges: a question whose no gives the asking button back ---
-    // As createConfirmDialog; `onNo` runs once a no has removed the layer. False when no question
-    // opened (one is open already, or the layout is missing), so the caller can undo its press.
-    bool askConfirmation(const std::string& text, const std::string& actionName, std::function<void()> onNo);
 
     // --- purchases paid in hearts (the confirmation's yes) ---
     // The confirmed purchase of `good` at pendingPrice may go on: the price is not negative and the
@@ -207,7 +202,8 @@ public:
     // --- reincarnation: the new game after the ending, then the main screen ---
     void reincarnation();
 
-    // --- story player ---
+    // --- story player: the screen's own, made when it first plays a story ---
+    StoryPlayer& storyPlayer();
     void scenarioStart(int scenarioId, int part);
     void updateScenario();
     void showText();
@@ -225,7 +221,7 @@ public:
     // --- interstitials, share sheet and screenshots ---
     // Shows the interstitial of the placement 0.3 to 0.6 s later, unless this screen is gone by then.
     void showInterstitial(int placement);
-    // The share dialog's two buttons open the share sheet; the first press disables both.
+    // The open share dialog's two buttons open the share sheet; the first press disables both.
     void setShareBtnEvent();
     // The share sheet has closed: posts "startShareBoost".
     static void postShareCallBack();
@@ -264,8 +260,6 @@ protected:
     static void logCreateFailure(const char* name);
     // Adds a handler run when the button's touch ends; other phases do nothing.
     static void onTouchEnded(engine::Widget* widget, std::function<void()> handler);
-    // The open dialog's panel, when a dialog is open under its tag.
-    bool hasOpenDialog() const;
 
 public:
     // Members the screens share (see the screen convention): plain pointers point into this
@@ -295,37 +289,9 @@ public:
     engine::Widget* recordRoot = nullptr;
     engine::ScrollView* scrollMain = nullptr;
     engine::Layout* productionLayout = nullptr;
-    engine::Button* btnTwitter = nullptr;
-    engine::Button* btnFacebook = nullptr;
     engine::Button* btnRanking = nullptr;
     engine::ImageView* imgCount = nullptr;
     engine::ImageView* imgSquare = nullptr;
-    int scenarioId = 0;
-    engine::ValueMap scenarioPart;
-    engine::ValueMap scenarioLine;
-    engine::ValueMap leftCharacterData;
-    engine::ValueMap rightCharacterData;
-    int scenarioLineNo = 1;
-    bool isTyping = false;
-    std::string scenarioText;
-    engine::Widget* scenarioRoot = nullptr;
-    engine::Button* btnTap = nullptr;
-    engine::ImageView* imgNameFrame = nullptr;
-    engine::ImageView* imgTextBox = nullptr;
-    bool isScenarioFinished = false;
-    std::shared_ptr<engine::EventListenerTouchOneByOne> scenarioListener;
-    engine::WidgetPtr dialogRoot;
-    engine::ImageView* imgDialog = nullptr;
-    engine::ImageView* imgLabel = nullptr;
-    engine::Button* btnClose = nullptr;
-    engine::Button* btnYes = nullptr;
-    engine::Button* btnNo = nullptr;
-    engine::Button* btnOk = nullptr;
-    bool isDialogBusy = false;
-    int chargesDialogNo = 0;
-    engine::Button* btnAction = nullptr;
-    engine::Button* btnBuy = nullptr;
-    engine::Button* btnHeart = nullptr;
     engine::ValueMap productionData;
     int pendingFecundityLevel = 0;
     std::string pendingKey;
@@ -349,10 +315,10 @@ public:
 
 protected:
     ScreenContext context_;
-    // A confirmation laid over the open dialog, while it is open.
-    engine::WidgetPtr confirmRoot_;
+    DialogStack dialogs_;
     // The first accepted tab press disables every tab until the new screen replaces this one.
     bool tabSwapPending_ = false;
+    std::unique_ptr<StoryPlayer> storyPlayer_;
 
 private:
     // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.

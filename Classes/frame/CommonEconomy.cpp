@@ -30,29 +30,29 @@ bool Common::subtractCurrentCount(long long amount) {
 
 void Common::classEvolution(const std::shared_ptr<engine::Label>& label) {
     Sounds::playSE(kSoundEvolution);
-    engine::Node* picture = imgDialog != nullptr ? imgDialog->getChildByTag(kTagDialogPicture) : nullptr;
+    engine::Node* picture = dialogs().imgDialog() != nullptr ? dialogs().imgDialog()->getChildByTag(kTagDialogPicture) : nullptr;
     if (picture != nullptr) {
         // The dialog's buttons act again once the picture has come to light.
         picture->runAction(engine::Sequence::create(
-            {engine::TintTo::create(1.0f, 255, 255, 255), engine::CallFunc::create([this] { isDialogBusy = false; })}));
+            {engine::TintTo::create(1.0f, 255, 255, 255), engine::CallFunc::create([this] { dialogs().setBusy(false); })}));
     } else {
         engine::logWarning("release effect: the open dialog has no picture");
-        isDialogBusy = false;
+        dialogs().setBusy(false);
     }
-    if (imgLabel == nullptr || !label) {
+    if (dialogs().imgLabel() == nullptr || !label) {
         engine::logWarning("release effect: no title plate or no new name");
         return;
     }
-    if (engine::Node* oldName = imgLabel->getChildByTag(kTagConfirm)) {
+    if (engine::Node* oldName = dialogs().imgLabel()->getChildByTag(kTagConfirm)) {
         oldName->runAction(engine::Sequence::create({engine::FadeOut::create(0.5f), engine::RemoveSelf::create()}));
     }
-    const engine::Size plate = imgLabel->getContentSize();
+    const engine::Size plate = dialogs().imgLabel()->getContentSize();
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setPosition(plate.width / 2, plate.height / 2);
     label->setAlignment(engine::TextHAlignment::CENTER);
     label->setColor(engine::Color3B{0, 0, 0});
     label->setWidth(plate.width);
     label->setOpacity(0);
-    imgLabel->addChild(label, 2, kTagNewNameLabel);
+    dialogs().imgLabel()->addChild(label, 2, kTagNewNameLabel);
     label->runAction(engine::FadeIn::create(0.8f));
 }

@@ -18,10 +18,12 @@
 #include "platform/system.h"
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
+#include "services/StoreKeys.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 
 constexpr const char* kIncomeTick = "updateNaviBarLabel";
 constexpr const char* kRatePulse = "fecundityLabelScalAnimation";
@@ -45,22 +47,22 @@ void post(const char* name) { engine::NotificationCenter::getInstance()->postNot
 // Once after a return from the background, the classes, shop and records screens restart their raid.
 void resumeRaidAfterReturn(Common& screen, int page) {
     engine::KeyValueStore& store = *screen.userDefault;
-    const bool returned = store.getBoolForKey("will_enter_foreground");
-    if (!returned || store.getBoolForKey("enemy_delete")) {
+    const bool returned = store.getBoolForKey(StoreKeys::kWillEnterForeground);
+    if (!returned || store.getBoolForKey(StoreKeys::kEnemyDelete)) {
         // Written only when it changes: twenty flushes a second of an unchanged flag are wasted.
         if (returned) {
-            store.setBoolForKey("will_enter_foreground", false);
+            store.setBoolForKey(StoreKeys::kWillEnterForeground, false);
             store.flush();
         }
         return;
     }
     // The main screen's depth tick resumes its own raid and clears the flag.
     if (page < 2 || page > 4) return;
-    if (!store.getBoolForKey("raid_now")) {
+    if (!store.getBoolForKey(StoreKeys::kRaidNow)) {
         const float wait = screen.nextRaidWait();
         const int waitSeconds = SafeNumber::toInt(wait);
-        store.setInteger64ForKey("raid_schedule", engine::System::unixTime());
-        store.setIntegerForKey("raid_schedule_time", waitSeconds);
+        store.setInteger64ForKey(StoreKeys::kRaidSchedule, engine::System::unixTime());
+        store.setIntegerForKey(StoreKeys::kRaidScheduleTime, waitSeconds);
         store.flush();
         screen.scheduleOnce([&screen](float dt) { screen.addEnemy(dt); }, std::max(wait, 0.0f), Common::kRaidStartKey);
         engine::logInfo("復帰！敵襲撃まで:%d秒", waitSeconds);
@@ -69,7 +71,7 @@ void resumeRaidAfterReturn(Common& screen, int page) {
         screen.moveEnemy(0.0f);
         engine::logInfo("復帰！敵襲撃中!");
     }
-    store.setBoolForKey("will_enter_foreground", false);
+    store.setBoolForKey(StoreKeys::kWillEnterForeground, false);
     store.flush();
 }
 
@@ -92,7 +94,8 @@ void Common::createNaviBar(int page) {
     }
 
     const engine::Size& size = root->getContentSize();
-    const int64_t count = SafeNumber::storedCount(userDefault->getStringForKey("current_count", "0"), "current_count");
+    const int64_t count = SafeNumber::storedCount(userDefault->getStringForKey(StoreKeys::kCurrentCount, "0"),
+                                                  StoreKeys::kCurrentCount.name);
     const std::string countText = numberFormat(count, setting("common", "unit").asString());
     auto countLabel = createWithFont(countText, kFont, kCountLabelSize);
     countLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -101,8 +104,9 @@ void Common::createNaviBar(int page) {
     countLabel->setAlignment(engine::TextHAlignment::CENTER);
     layoutHeader->addChild(countLabel, 5, kTagCountLabel);
 
-    const std::string rateText =
-        numberFormatDouble(storedDouble(*userDefault, "fecundity"), setting("common", "unit_power").asString()) + "/秒";
+    const std::string rateText = numberFormatDouble(storedDouble(*userDefault, StoreKeys::kFecundity),
+                                                    setting("common", "unit_power").asString()) +
+                                 "/秒";
     auto rateLabel = createWithFont(rateText, kFont, kRateLabelSize);
     rateLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     rateLabel->setPosition(size.width / 2, size.height / 2 - 15);
@@ -140,28 +144,31 @@ void Common::fecundityLabelScalAnimation(float) {
 
 void Common::updateNaviBarLabel(float) {
     engine::KeyValueStore& store = *userDefault;
-    const double current = storedDouble(store, "current_count") + storedDouble(store, "fecundity") / 20;
-    const double total = storedDouble(store, "total_count") + storedDouble(store, "fecundity") / 20;
-    if (current > storedDouble(store, "highest_count")) {
-        store.setStringForKey("highest_count", SafeNumber::sixDecimals(current));
+    const double current =
+        storedDouble(store, StoreKeys::kCurrentCount) + storedDouble(store, StoreKeys::kFecundity) / 20;
+    const double total = storedDouble(store, StoreKeys::kTotalCount) + storedDouble(store, StoreKeys::kFecundity) / 20;
+    if (current > storedDouble(store, StoreKeys::kHighestCount)) {
+        store.setStringForKey(StoreKeys::kHighestCount, SafeNumber::sixDecimals(current));
         if (page() == 4) post("updateHighestStatus");
     }
-    store.setStringForKey("current_count", SafeNumber::sixDecimals(current));
-    store.setStringForKey("total_count", SafeNumber::sixDecimals(total));
+    store.setStringForKey(StoreKeys::kCurrentCount, SafeNumber::sixDecimals(current));
+    store.setStringForKey(StoreKeys::kTotalCount, SafeNumber::sixDecimals(total));
     store.flush();
 
     engine::Node* countLabel = layoutHeader != nullptr ? layoutHeader->getChildByTag(kTagCountLabel) : nullptr;
     engine::Node* rateLabel = layoutHeader != nullptr ? layoutHeader->getChildByTag(kTagRateLabel) : nullptr;
     if (auto* label = dynamic_cast<engine::Label*>(countLabel)) {
-        const int64_t count = SafeNumber::storedCount(store.getStringForKey("current_count", "0"), "current_count");
+        const int64_t count = SafeNumber::storedCount(store.getStringForKey(StoreKeys::kCurrentCount, "0"),
+                                                      StoreKeys::kCurrentCount.name);
         label->setString(numberFormat(count, setting("common", "unit").asString()));
     }
     if (auto* label = dynamic_cast<engine::Label*>(rateLabel)) {
-        label->setString(numberFormatDouble(storedDouble(store, "fecundity"), setting("common", "unit_power").asString()) +
-                         "/秒");
+        label->setString(
+            numberFormatDouble(storedDouble(store, StoreKeys::kFecundity), setting("common", "unit_power").asString()) +
+            "/秒");
     }
 
-    if (store.getIntegerForKey("is_boost", 0) == 0) {
+    if (store.getIntegerForKey(StoreKeys::kIsBoost, 0) == 0) {
         if (isScheduled(kRatePulse)) {
             unschedule(kRatePulse);
             if (rateLabel != nullptr) rateLabel->runAction(engine::ScaleTo::create(0.4f, restingRateScale()));
@@ -182,17 +189,17 @@ void Common::updateNaviBarLabel(float) {
 
 void Common::boostItemTimeCount(float) {
     engine::KeyValueStore& store = *userDefault;
-    int left = store.getIntegerForKey("boost_time", 0);
+    int left = store.getIntegerForKey(StoreKeys::kBoostTime, 0);
     engine::logInfo("Boost残り:%d", left);
     left = left > INT_MIN ? left - 1 : left;
     if (left <= 0) {
         unschedule(kBoostCountdown);
-        store.setIntegerForKey("boost_time", 0);
-        store.setIntegerForKey("is_boost", 0);
+        store.setIntegerForKey(StoreKeys::kBoostTime, 0);
+        store.setIntegerForKey(StoreKeys::kIsBoost, 0);
         updateFecundity();
-        if (page() == 3 && chargesDialogNo != 0) post("updateChargesDialog");
+        if (page() == 3 && dialogs().chargesDialogNo() != 0) post("updateChargesDialog");
     } else {
-        store.setIntegerForKey("boost_time", left);
+        store.setIntegerForKey(StoreKeys::kBoostTime, left);
     }
     store.flush();
     if (page() == 3) {

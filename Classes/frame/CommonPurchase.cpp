@@ -15,7 +15,7 @@ bool Common::heartsStillCover(const char* good) {
     if (balance < pendingPrice) {
         engine::logWarning("purchase of %s refused: %d hearts do not cover its price of %d", good, balance,
                            pendingPrice);
-        isDialogBusy = false;
+        dialogs().setBusy(false);
         return false;
     }
     return true;
@@ -23,7 +23,7 @@ bool Common::heartsStillCover(const char* good) {
 
 void Common::refusePurchase(const char* good, const char* reason) {
     engine::logWarning("purchase of %s refused: %s", good, reason);
-    isDialogBusy = false;
+    dialogs().setBusy(false);
 }
 
 void Common::payPendingHearts() {

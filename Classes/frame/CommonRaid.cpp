@@ -45,7 +45,7 @@ constexpr float kNextApproachDelay = 0.5f;
 void post(const char* name) { engine::NotificationCenter::getInstance()->postNotification(name); }
 
 bool raidUnderWay(const engine::KeyValueStore& store) {
-    return store.getBoolForKey("raid_now") && !store.getBoolForKey("enemy_delete");
+    return store.getBoolForKey(StoreKeys::kRaidNow) && !store.getBoolForKey(StoreKeys::kEnemyDelete);
 }
 
 bool approachPending(const Common& screen) {
@@ -88,11 +88,11 @@ int decremented(int value) { return value > INT_MIN ? value - 1 : value; }
 void Common::addEnemy(float) {
     engine::KeyValueStore& store = *userDefault;
     unschedule(Common::kRaidStartKey);
-    if (store.getBoolForKey("enemy_delete")) {
+    if (store.getBoolForKey(StoreKeys::kEnemyDelete)) {
         engine::logInfo("raid start: enemies were removed; no raid");
         return;
     }
-    if (store.getBoolForKey("raid_now")) {
+    if (store.getBoolForKey(StoreKeys::kRaidNow)) {
         // A raid set under way meanwhile goes on with its own attacks; a second one on top would
         // run two chains. Its chain is made sure of, never doubled.
         engine::logInfo("raid start: a raid is under way already; it goes on");
@@ -102,11 +102,11 @@ void Common::addEnemy(float) {
 
     Sounds::playBgm(kRaidMusic, true);
     addBatch(kHomeTab);
-    store.setBoolForKey("raid_now", true);
-    const int number = incremented(store.getIntegerForKey("raid_count", 0));
-    store.setIntegerForKey("raid_count", number);
-    store.setIntegerForKey("raid_attack", attacksPerRaid(*this));
-    store.setStringForKey(StoreKeys::indexed("raid_datetime_%02d", number), getDateTimeString());
+    store.setBoolForKey(StoreKeys::kRaidNow, true);
+    const int number = incremented(store.getIntegerForKey(StoreKeys::kRaidCount, 0));
+    store.setIntegerForKey(StoreKeys::kRaidCount, number);
+    store.setIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this));
+    store.setStringForKey(StoreKeys::raidDatetime(number), getDateTimeString());
     store.flush();
     engine::logInfo("敵襲撃開始:%d", number);
     if (page() == kRecordsPage) post("updateAttackStatus");
@@ -138,8 +138,8 @@ void Common::raidAttackTick() {
         engine::logInfo("raid attack: the raid was stopped; nothing is taken");
         return;
     }
-    const int left = decremented(store.getIntegerForKey("raid_attack", attacksPerRaid(*this)));
-    store.setIntegerForKey("raid_attack", left);
+    const int left = decremented(store.getIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this)));
+    store.setIntegerForKey(StoreKeys::kRaidAttack, left);
     takeRaidShare();
     if (page() == kRecordsPage) post("updateLostStatus");
 
@@ -153,11 +153,10 @@ void Common::raidAttackTick() {
     scheduleOnce([this](float dt) { addEnemy(dt); }, std::max(wait, 0.0f), Common::kRaidStartKey);
     hideBatch(kHomeTab);
     const int waitSeconds = SafeNumber::toInt(wait);
-    store.setBoolForKey("raid_now", false);
-    store.setInteger64ForKey("raid_schedule", engine::System::unixTime());
-    store.setIntegerForKey("raid_schedule_time", waitSeconds);
-    store.setIntegerForKey(StoreKeys::indexed("beat_off_pattern_%02d", store.getIntegerForKey("raid_count", 0)),
-                           kRanAllAttacks);
+    store.setBoolForKey(StoreKeys::kRaidNow, false);
+    store.setInteger64ForKey(StoreKeys::kRaidSchedule, engine::System::unixTime());
+    store.setIntegerForKey(StoreKeys::kRaidScheduleTime, waitSeconds);
+    store.setIntegerForKey(StoreKeys::beatOffPattern(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), kRanAllAttacks);
     store.flush();
     engine::logInfo("敵襲撃終了！次の襲撃まで:%d秒", waitSeconds);
     Sounds::playBgm(kNormalMusic, true);
@@ -177,7 +176,8 @@ float Common::nextRaidWait() {
 
 double Common::takeRaidShare() {
     engine::KeyValueStore& store = *userDefault;
-    const double count = SafeNumber::storedCountReal(store.getStringForKey("current_count", "0"), "current_count");
+    const double count = SafeNumber::storedCountReal(store.getStringForKey(StoreKeys::kCurrentCount, "0"),
+                                                     StoreKeys::kCurrentCount.name);
     // The share is a single-precision setting: 0.1 takes 0.10000000149011612 of the count.
     const double share = static_cast<double>(setting("common", "RAID_ATTACK_MAG").asFloat());
     double loss = count * share;
@@ -187,8 +187,8 @@ double Common::takeRaidShare() {
 
     // Only the whole part is paid; the records keep the fraction the count did not lose.
     subtractCurrentCount(SafeNumber::toInt64(loss));
-    addToRecord(store, "raid_lost_total_count", loss);
-    addToRecord(store, StoreKeys::indexed("raid_lost_count_%02d", store.getIntegerForKey("raid_count", 0)), loss);
+    addToRecord(store, StoreKeys::kRaidLostTotalCount.name, loss);
+    addToRecord(store, StoreKeys::raidLostCount(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), loss);
     store.flush();
     return loss;
 }

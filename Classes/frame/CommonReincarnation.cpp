@@ -44,10 +44,10 @@ void resetClasses(engine::KeyValueStore& store) {
 
 // The next raid waits afresh on the next screen.
 void resetRaid(engine::KeyValueStore& store, int attacksPerRaid) {
-    store.setBoolForKey("raid_now", false);
-    store.setIntegerForKey("raid_attack", attacksPerRaid);
-    store.setInteger64ForKey("raid_schedule", 0);
-    store.setIntegerForKey("raid_schedule_time", 0);
+    store.setBoolForKey(StoreKeys::kRaidNow, false);
+    store.setIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid);
+    store.setInteger64ForKey(StoreKeys::kRaidSchedule, 0);
+    store.setIntegerForKey(StoreKeys::kRaidScheduleTime, 0);
 }
 
 }  // namespace
@@ -58,18 +58,18 @@ void Common::reincarnation() {
     stopRaidSteps();
     tabSwapPending_ = true;
 
-    store.setStringForKey("current_count", "0");
+    store.setStringForKey(StoreKeys::kCurrentCount, "0");
     // The rate stays 0 until the next class is bought.
-    store.setStringForKey("fecundity", common::SafeNumber::sixDecimals(0.0));
+    store.setStringForKey(StoreKeys::kFecundity, common::SafeNumber::sixDecimals(0.0));
     resetClasses(store);
     resetRaid(store, setting("common", "RAID_ATTACK").asInt());
-    store.setInteger64ForKey("game_start_time", engine::System::unixTime());
-    const int before = store.getIntegerForKey("reincarnation", 0);
+    store.setInteger64ForKey(StoreKeys::kGameStartTime, engine::System::unixTime());
+    const int before = store.getIntegerForKey(StoreKeys::kReincarnation, 0);
     const int times = before < INT_MAX ? before + 1 : before;
-    store.setIntegerForKey("reincarnation", times);
-    store.setBoolForKey("reincarnation_possible", false);
-    const int door = raisedDoorLevel(store.getIntegerForKey("fecundity_level", 0));
-    store.setIntegerForKey("fecundity_level", door);
+    store.setIntegerForKey(StoreKeys::kReincarnation, times);
+    store.setBoolForKey(StoreKeys::kReincarnationPossible, false);
+    const int door = raisedDoorLevel(store.getIntegerForKey(StoreKeys::kFecundityLevel, 0));
+    store.setIntegerForKey(StoreKeys::kFecundityLevel, door);
     store.flush();
     engine::logInfo("転生:%d回目 扉レベル%d", times, door);
 

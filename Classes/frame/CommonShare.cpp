@@ -43,6 +43,10 @@ void attachShare(Common& screen, engine::Button* pressed, engine::Button* other,
 }  // namespace
 
 void Common::setShareBtnEvent() {
+    // The two buttons of the open share dialog.
+    engine::ImageView* panel = dialogs().imgDialog();
+    auto* btnTwitter = panel != nullptr ? engine::findWidgetByName<engine::Button>(panel, "btnTwitter") : nullptr;
+    auto* btnFacebook = panel != nullptr ? engine::findWidgetByName<engine::Button>(panel, "btnFacebook") : nullptr;
     if (btnTwitter == nullptr || btnFacebook == nullptr) {
         engine::logWarning("share: the share dialog lacks btnTwitter or btnFacebook; no share sheet");
         return;

@@ -12,6 +12,9 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 
@@ -24,8 +27,8 @@ constexpr float kBannerStripHeight = 150.0f;
 
 // The persisted badge flag of tab 1 (home) to 4 (records); null for any other number.
 const char* badgeKey(int tab) {
-    static constexpr std::array<const char*, kTabCount> keys = {"tab_batch_home", "tab_batch_class", "tab_batch_shop",
-                                                               "tab_batch_record"};
+    static constexpr std::array<const char*, kTabCount> keys = {StoreKeys::kTabBadgeHome, StoreKeys::kTabBadgeClass,
+                                                                StoreKeys::kTabBadgeShop, StoreKeys::kTabBadgeRecord};
     return tab >= 1 && tab <= kTabCount ? keys[static_cast<size_t>(tab - 1)] : nullptr;
 }
 
@@ -70,7 +73,7 @@ engine::Button* Common::tabButton(int tab) const {
 }
 
 void Common::createTabBar(int page) {
-    const bool adsRemoved = userDefault->getBoolForKey("ad_delete");
+    const bool adsRemoved = userDefault->getBoolForKey(StoreKeys::kAdDelete);
     auto* director = engine::Director::getInstance();
     const engine::Size win = director->getWinSize();
     if (!adsRemoved) {
@@ -98,7 +101,7 @@ void Common::createTabBar(int page) {
     float y = 0.0f;
     if (!adsRemoved) {
         y = bannerLift(scaleY, win.height);
-        userDefault->setIntegerForKey("banner_height", static_cast<int>(y));
+        userDefault->setIntegerForKey(StoreKeys::kBannerHeight, static_cast<int>(y));
         userDefault->flush();
     }
     engine::logInfo("tab bar y:%f", static_cast<double>(y));
@@ -120,7 +123,7 @@ void Common::createTabBar(int page) {
     onTouchEnded(btnRecommend, [] { Ads::AdManager::showWall(Ads::AdManager::kWallAdfurikun); });
 
     updateTabBar(page);
-    if (!userDefault->getBoolForKey("tutorial_end")) {
+    if (!userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
         for (int tab = 1; tab <= kTabCount; ++tab) {
             if (auto* button = tabButton(tab)) button->setEnabled(false);
         }

@@ -17,10 +17,12 @@
 #include "platform/store.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 
 constexpr const char* kLayoutFile = "DialogTutorial.json";
 constexpr const char* kArrowSheet = "animation/ArrowAnimation0.plist";
@@ -53,7 +55,7 @@ float textRaise(int number) {
 }
 
 void storeProgress(engine::KeyValueStore& store, int step) {
-    store.setIntegerForKey("tutorial_progress", step);
+    store.setIntegerForKey(StoreKeys::kTutorialProgress, step);
     store.flush();
 }
 
@@ -100,8 +102,8 @@ void onTutorialOk(Common& screen, int number) {
             break;
         case kDialogBonus: {
             const int64_t bonus = screen.setting("common", "TUTORIAL_BONUS").asInt64();
-            addToCount(store, "current_count", bonus);
-            addToCount(store, "total_count", bonus);
+            addToCount(store, StoreKeys::kCurrentCount, bonus);
+            addToCount(store, StoreKeys::kTotalCount, bonus);
             store.flush();
             for (engine::Button* tab : {screen.btnHome, screen.btnChara, screen.btnShop, screen.btnRecord}) enable(tab);
             screen.scheduleOnce([&screen](float dt) { screen.saveScreenShot(dt); }, kScreenshotDelay, kScreenshotKey);
@@ -128,8 +130,8 @@ void Common::createTutorialDialog(int number) {
         return;
     }
     // The dialog members follow the dialog built last; this one has only its panel and OK.
-    adoptDialog(root, panel);
-    btnOk = ok;
+    dialogs().adopt(root, panel);
+    dialogs().setBtnOk(ok);
 
     const engine::Size size = panel->getContentSize();
     const std::string key = "dialog_text" + std::to_string(number);
@@ -155,15 +157,8 @@ void Common::createTutorialDialog(int number) {
     onTouchEnded(ok, [this, own, ok, number] {
         Sounds::playSE(kSoundClose);
         ok->setEnabled(false);
-        if (dialogRoot.get() != own) {
-            // A dialog opened over this one: close this one, then hold the newer one again.
-            engine::WidgetPtr newer = dialogRoot;
-            dialogRoot = std::dynamic_pointer_cast<engine::Widget>(own->getSharedPtr());
-            hideDialog();
-            dialogRoot = newer;
-        } else {
-            hideDialog();
-        }
+        // This one closes even when a dialog opened over it is the open one now.
+        dialogs().hide(own);
         onTutorialOk(*this, number);
     });
 

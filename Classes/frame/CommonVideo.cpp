@@ -19,11 +19,13 @@
 #include "platform/store.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 #include "services/TextFormat.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 
 constexpr const char* kMovieLayout = "DialogMovie.json";
 constexpr const char* kMovieDialogKey = "createMovieDialog";
@@ -51,7 +53,7 @@ void restoreMusic(int bgmId) {
 }
 
 double storedFecundity(const engine::KeyValueStore& store) {
-    return SafeNumber::parseDouble(store.getStringForKey("fecundity", "0"));
+    return SafeNumber::parseDouble(store.getStringForKey(StoreKeys::kFecundity, "0"));
 }
 
 // The stored fraction is dropped before the gain is added; the sum stops short of overflowing.
@@ -80,7 +82,7 @@ void Common::triggerSuccess(const char*, const char* text2, const char* text3) {
             // A second report before the offer shows: the music saved by the first one stands.
             engine::logInfo("動画オファー: an offer is already on its way");
         } else {
-            savedBgmId = userDefault->getIntegerForKey("play_bgm_id", 0);
+            savedBgmId = userDefault->getIntegerForKey(StoreKeys::kPlayBgmId, 0);
             Sounds::stopBgm();
             engine::ApppVideoPlugin::setLPEventDelegate(VideoAdForwarder::getInstance());
             triggerParam1 = text2 != nullptr ? text2 : "";
@@ -106,8 +108,8 @@ void Common::createMovieDialog(float) {
         restoreMusic(savedBgmId);
         return;
     }
-    adoptDialog(root, panel);
-    btnClose = close;
+    dialogs().adopt(root, panel);
+    dialogs().setBtnClose(close);
 
     const int giftSeconds = setting("dialog", "movie_gift").asInt();
     const int64_t gift = SafeNumber::toInt64(storedFecundity(*userDefault) * giftSeconds);
@@ -134,16 +136,7 @@ void Common::createMovieDialog(float) {
 
     engine::Widget* own = root.get();  // the buttons live inside it, so it outlives every press
     // Closes this offer even when a newer dialog is held meanwhile.
-    auto closeOwn = [this, own] {
-        if (dialogRoot.get() == own) {
-            hideDialog();
-            return;
-        }
-        engine::WidgetPtr newer = dialogRoot;
-        dialogRoot = std::dynamic_pointer_cast<engine::Widget>(own->getSharedPtr());
-        hideDialog();
-        dialogRoot = newer;
-    };
+    auto closeOwn = [this, own] { dialogs().hide(own); };
     onTouchEnded(play, [this, play, closeOwn] {
         // One press starts one video: a second tap finds the button off.
         if (!play->isEnabled()) return;
@@ -183,8 +176,8 @@ void Common::conversion(const char* amount, const char* text2, const char* text3
         engine::logInfo("conversion: no production to add (%f)", gain);
         return;
     }
-    addToStoredCount(*userDefault, "current_count", gain);
-    addToStoredCount(*userDefault, "total_count", gain);
+    addToStoredCount(*userDefault, StoreKeys::kCurrentCount, gain);
+    addToStoredCount(*userDefault, StoreKeys::kTotalCount, gain);
     userDefault->flush();
 }
 

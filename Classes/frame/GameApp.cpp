@@ -26,6 +26,8 @@
 #include "services/StoreKeys.h"
 #include "Zandor/Zandor.h"
 
+using common::StoreKeys;
+
 namespace {
 
 constexpr int kClassCount = 11;
@@ -77,7 +79,7 @@ bool GameApp::launch() {
     initAds();
 
     auto* store = engine::KeyValueStore::getInstance();
-    if (store->getBoolForKey("tutorial_end", false)) {
+    if (store->getBoolForKey(StoreKeys::kTutorialEnd, false)) {
         localNotificationCancel();
         setRaidData();
     }
@@ -98,7 +100,7 @@ bool GameApp::launch() {
     ext::GoogleAnalytics::trackView(kPlayingView);
 
     // The next screen built sends the reincarnation ranking once and clears the flag.
-    store->setBoolForKey("did_finish_launching", true);
+    store->setBoolForKey(StoreKeys::kDidFinishLaunching, true);
     store->flush();
 
     Zandor::getInstance()->loadZandor(&GameApp::loadZandorCallBack);
@@ -131,26 +133,26 @@ void GameApp::startPushService(const engine::ValueMap& settings) {
 void GameApp::initGameData() {
     engine::logInfo("初期データ設定");
     auto* store = engine::KeyValueStore::getInstance();
-    if (store->getInteger64ForKey("game_start_time", 0) == 0) {
-        store->setInteger64ForKey("game_start_time", engine::System::unixTime());
+    if (store->getInteger64ForKey(StoreKeys::kGameStartTime, 0) == 0) {
+        store->setInteger64ForKey(StoreKeys::kGameStartTime, engine::System::unixTime());
     }
     store->flush();
-    if (store->getBoolForKey("tutorial_end", false)) return;
+    if (store->getBoolForKey(StoreKeys::kTutorialEnd, false)) return;
 
     // Until the tutorial has ended every launch starts the game afresh.
-    store->setIntegerForKey("tutorial_progress", 0);
-    store->setStringForKey("current_count", "0");
-    store->setStringForKey("total_count", "0");
-    store->setStringForKey("fecundity", "0.000000");
-    store->setStringForKey("highest_count", "0");
-    store->setStringForKey("tap_count", "0");
+    store->setIntegerForKey(StoreKeys::kTutorialProgress, 0);
+    store->setStringForKey(StoreKeys::kCurrentCount, "0");
+    store->setStringForKey(StoreKeys::kTotalCount, "0");
+    store->setStringForKey(StoreKeys::kFecundity, "0.000000");
+    store->setStringForKey(StoreKeys::kHighestCount, "0");
+    store->setStringForKey(StoreKeys::kTapCount, "0");
     for (int c = 1; c <= kClassCount; ++c) {
         store->setIntegerForKey(common::StoreKeys::classCount(c), 0);
         store->setIntegerForKey(common::StoreKeys::classLevel(c), 1);
         store->setBoolForKey(common::StoreKeys::classItem(c), false);
     }
-    store->setIntegerForKey("defense_count", 1);
-    store->setIntegerForKey("defense_max", 1);
+    store->setIntegerForKey(StoreKeys::kDefenseCount, 1);
+    store->setIntegerForKey(StoreKeys::kDefenseMax, 1);
     store->flush();
 }
 
@@ -172,9 +174,9 @@ void GameApp::loadZandorCallBack(int status) {
     manager->fontMode = 1;
 
     auto* store = engine::KeyValueStore::getInstance();
-    store->setIntegerForKey("status_flag", 2);
+    store->setIntegerForKey(StoreKeys::kStatusFlag, 2);
     store->flush();
-    engine::logInfo("status_flag:%d", store->getIntegerForKey("status_flag", 2));
+    engine::logInfo("status_flag:%d", StoreKeys::kStatusFlag.read(*store));
 
     Ads::AdManager::loadInterstitialAd();
     Ads::AdManager::loadIcon();
@@ -187,13 +189,13 @@ void GameApp::enterBackground() {
     common::AbsenceSettlement absence(*store, settings);
     // The raid in progress ends here, without an outcome.
     absence.begin(engine::System::unixTime());
-    store->setInteger64ForKey("raid_schedule", 0);
-    store->setBoolForKey("raid_now", false);
+    store->setInteger64ForKey(StoreKeys::kRaidSchedule, 0);
+    store->setBoolForKey(StoreKeys::kRaidNow, false);
     store->flush();
     engine::NotificationCenter::getInstance()->postNotification(Common::kEnterBackgroundNotice);
 
     std::vector<int> raidTimes;
-    if (!store->getBoolForKey("enemy_delete")) {
+    if (!store->getBoolForKey(StoreKeys::kEnemyDelete)) {
         raidTimes = absence.drawRaidTimes();
         store->flush();
     }
@@ -204,7 +206,7 @@ void GameApp::scheduleNotifications(const engine::ValueMap& settings, const std:
     engine::logInfo("ローカル通知予約");
     LocalNotification::show(noticeText(settings, "routine_notice_text").c_str(), getHourTime(kReminderHour),
                             kReminderTag);
-    const int defences = engine::KeyValueStore::getInstance()->getIntegerForKey("defense_count", 0);
+    const int defences = engine::KeyValueStore::getInstance()->getIntegerForKey(StoreKeys::kDefenseCount, 0);
     for (size_t k = 0; k < raidTimes.size(); ++k) {
         const int raid = static_cast<int>(k) + 1;
         const int due = raidTimes[k];
@@ -227,9 +229,9 @@ void GameApp::enterForeground() {
     engine::Director::getInstance()->startAnimation();
     engine::GrowthPush::clearBadge();
     auto* store = engine::KeyValueStore::getInstance();
-    if (!store->getBoolForKey("tutorial_end", false)) return;
+    if (!store->getBoolForKey(StoreKeys::kTutorialEnd, false)) return;
     // The running screen's next income tick resumes its raid timer.
-    store->setBoolForKey("will_enter_foreground", true);
+    store->setBoolForKey(StoreKeys::kWillEnterForeground, true);
     store->flush();
     localNotificationCancel();
     setRaidData();
@@ -266,8 +268,9 @@ void GameApp::setRaidData() {
     auto* store = engine::KeyValueStore::getInstance();
     const engine::ValueMap settings = getSettings();
     // The packaged table is read only for the factor of a running boost.
-    const engine::ValueMap packaged =
-        store->getIntegerForKey("is_boost", 0) != 0 ? common::SettingsTable::loadPackaged() : engine::ValueMap();
+    const engine::ValueMap packaged = store->getIntegerForKey(StoreKeys::kIsBoost, 0) != 0
+                                          ? common::SettingsTable::loadPackaged()
+                                          : engine::ValueMap();
     common::AbsenceSettlement(*store, settings).settle(engine::System::unixTime(), packaged);
 }
 

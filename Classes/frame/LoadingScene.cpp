@@ -7,6 +7,9 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 constexpr int kMainMusic = 1;
@@ -68,7 +71,7 @@ void LoadingScene::moveOn() {
     if (armature_ != nullptr) armature_->getAnimation()->stop();
 
     auto* store = engine::KeyValueStore::getInstance();
-    const bool prologueSeen = store->getBoolForKey("show_prologue", false);
+    const bool prologueSeen = store->getBoolForKey(StoreKeys::kShowPrologue, false);
     nextScene_ = ScreenMakers::make(prologueSeen ? ScreenId::Main : ScreenId::Prologue);
     if (nextScene_) {
         engine::Director::getInstance()->replaceScene(nextScene_);
@@ -78,5 +81,5 @@ void LoadingScene::moveOn() {
         engine::logError("loading: the %s screen could not be made; the loading screen stays",
                          prologueSeen ? "main" : "prologue");
     }
-    if (!store->getBoolForKey("ad_delete", false)) Ads::AdManager::loadBanner();
+    if (!store->getBoolForKey(StoreKeys::kAdDelete, false)) Ads::AdManager::loadBanner();
 }

@@ -7,6 +7,9 @@
 #include "play/StoryPage.h"
 #include "services/GameManager.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 constexpr const char* kLayoutFile = "Ending.json";
@@ -90,9 +93,9 @@ void Ending::finish() {
             StoryPage::replaceScreen(kPageRecords, ScreenId::Records, kReturnFadeSeconds);
             return;
         case kReturnToMain:
-            userDefault->setBoolForKey("boss_battle", false);
-            userDefault->setBoolForKey("reincarnation_possible", true);
-            userDefault->setBoolForKey("show_ending", true);
+            userDefault->setBoolForKey(StoreKeys::kBossBattle, false);
+            userDefault->setBoolForKey(StoreKeys::kReincarnationPossible, true);
+            userDefault->setBoolForKey(StoreKeys::kShowEnding, true);
             userDefault->flush();
             game.isEndingFinished = true;
             break;

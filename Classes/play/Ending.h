@@ -5,6 +5,7 @@
 // ending came from: the main screen with reincarnation opened, or the records screen.
 
 #include <memory>
+#include <string>
 
 #include "frame/Common.h"
 #include "platform/touch.h"
@@ -44,6 +45,10 @@ public:
     void scenarioTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void scenarioTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
+    // The script, the number of the line that runs next and the page shown so far.
+    engine::ValueMap scenarioPart;
+    int scenarioLineNo = 1;
+    std::string scenarioText;
     // Plain pointers point into this screen's tree.
     engine::Widget* layoutText = nullptr;
     bool isTextTyping = false;

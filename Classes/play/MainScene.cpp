@@ -14,10 +14,12 @@
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 using engine::Widget;
 
 constexpr float kDesignHeight = 1136.0f;
@@ -92,23 +94,25 @@ bool MainScene::setupScreen() {
     addChild(root, kMainRootZ, kTagMainRoot);
 
     setClassBtnEvent();
-    if (userDefault->getBoolForKey("tutorial_end") || userDefault->getIntegerForKey("tutorial_progress") == 4) {
+    if (userDefault->getBoolForKey(StoreKeys::kTutorialEnd) ||
+        userDefault->getIntegerForKey(StoreKeys::kTutorialProgress) == 4) {
         showSquareAnimation();
     }
     showDoorPicture();
     placeDoorCharacters();
     startRaidOnScreen();
-    if (userDefault->getBoolForKey("boss_battle")) showBossChara();
+    if (userDefault->getBoolForKey(StoreKeys::kBossBattle)) showBossChara();
     return true;
 }
 
 float MainScene::contentShift() const {
-    const int banner = userDefault->getBoolForKey("ad_delete") ? userDefault->getIntegerForKey("banner_height") : 0;
+    const int banner =
+        userDefault->getBoolForKey(StoreKeys::kAdDelete) ? userDefault->getIntegerForKey(StoreKeys::kBannerHeight) : 0;
     const float windowHeight = engine::Director::getInstance()->getWinSize().height;
     return (kDesignHeight - windowHeight) - static_cast<float>(banner);
 }
 
-int MainScene::doorLevel() const { return userDefault->getIntegerForKey("fecundity_level", 1); }
+int MainScene::doorLevel() const { return StoreKeys::kFecundityLevel.read(*userDefault); }
 
 void MainScene::showDoorPicture() {
     const int level = doorLevel();
@@ -147,10 +151,10 @@ void MainScene::onScreenShown() {
 }
 
 void MainScene::showTutorialStoryOrScreenshot() {
-    const bool tutorialEnded = userDefault->getBoolForKey("tutorial_end");
-    const int progress = userDefault->getIntegerForKey("tutorial_progress");
+    const bool tutorialEnded = userDefault->getBoolForKey(StoreKeys::kTutorialEnd);
+    const int progress = userDefault->getIntegerForKey(StoreKeys::kTutorialProgress);
     if (!tutorialEnded && progress == 0) {
-        userDefault->setIntegerForKey("tutorial_progress", 1);
+        userDefault->setIntegerForKey(StoreKeys::kTutorialProgress, 1);
         userDefault->flush();
         scenarioStart(0, 1);
         return;
@@ -178,7 +182,10 @@ void MainScene::followUpEnding() {
 void MainScene::doorBtnEvent(Widget*, Widget::TouchEventType type) {
     scrollMain->jumpToTop();
     if (type != Widget::TouchEventType::ENDED) return;
-    if (!userDefault->getBoolForKey("tutorial_end") && userDefault->getIntegerForKey("tutorial_progress") < 3) return;
+    if (!userDefault->getBoolForKey(StoreKeys::kTutorialEnd) &&
+        userDefault->getIntegerForKey(StoreKeys::kTutorialProgress) < 3) {
+        return;
+    }
 
     Sounds::playSE(kSoundDoorTap);
     const int64_t amount = doorProduction();
@@ -197,24 +204,24 @@ int64_t MainScene::doorProduction() const {
 
 void MainScene::addDoorProduction(int64_t amount) {
     auto& store = *userDefault;
-    const int64_t tapProduction = storedCount(store, "tap_fecundity_count");
-    const int64_t current = storedCount(store, "current_count");
-    const int64_t total = storedCount(store, "total_count");
-    storeCount(store, "current_count", SafeNumber::addSaturating(current, amount));
-    storeCount(store, "tap_fecundity_count", SafeNumber::addSaturating(tapProduction, amount));
-    storeCount(store, "total_count", SafeNumber::addSaturating(total, amount));
+    const int64_t tapProduction = storedCount(store, StoreKeys::kTapFecundityCount);
+    const int64_t current = storedCount(store, StoreKeys::kCurrentCount);
+    const int64_t total = storedCount(store, StoreKeys::kTotalCount);
+    storeCount(store, StoreKeys::kCurrentCount, SafeNumber::addSaturating(current, amount));
+    storeCount(store, StoreKeys::kTapFecundityCount, SafeNumber::addSaturating(tapProduction, amount));
+    storeCount(store, StoreKeys::kTotalCount, SafeNumber::addSaturating(total, amount));
 }
 
 int64_t MainScene::countDoorTap() {
-    const int64_t taps = SafeNumber::addSaturating(storedCount(*userDefault, "tap_count"), 1);
-    storeCount(*userDefault, "tap_count", taps);
+    const int64_t taps = SafeNumber::addSaturating(storedCount(*userDefault, StoreKeys::kTapCount), 1);
+    storeCount(*userDefault, StoreKeys::kTapCount, taps);
     userDefault->flush();
     return taps;
 }
 
 void MainScene::advanceTutorialOnDoorTap(int64_t tapCount) {
-    if (userDefault->getBoolForKey("tutorial_end") || tapCount != kTutorialTapCount) return;
-    userDefault->setIntegerForKey("tutorial_progress", 4);
+    if (userDefault->getBoolForKey(StoreKeys::kTutorialEnd) || tapCount != kTutorialTapCount) return;
+    userDefault->setIntegerForKey(StoreKeys::kTutorialProgress, 4);
     userDefault->flush();
     createTutorialDialog(3);
     imgSquare->removeChildByTag(kTagTutorialArrow);

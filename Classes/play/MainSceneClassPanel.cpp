@@ -94,9 +94,7 @@ std::string named(const char* format, int a, int b = 0) {
 int classCount(const MainScene& screen, int c) {
     return screen.userDefault->getIntegerForKey(StoreKeys::classCount(c), 0);
 }
-int classLevel(const MainScene& screen, int c) {
-    return screen.userDefault->getIntegerForKey(StoreKeys::classLevel(c), 1);
-}
+int classLevel(const MainScene& screen, int c) { return StoreKeys::kClassLevel.read(*screen.userDefault, c); }
 
 const engine::Value& classEntry(const MainScene& screen, int c) { return screen.section("classes").at(decimal(c)); }
 std::string classesText(const MainScene& screen, const char* key) { return screen.setting("classes", key).asString(); }
@@ -198,13 +196,13 @@ engine::LabelPtr makeDialogLabel(MainScene& screen, const std::string& text, flo
 
 // Puts a text of the open dialog's panel in its place, replacing the text of the same role.
 void putPanelText(MainScene& screen, const std::string& text, int tag, float drop) {
-    if (screen.imgDialog == nullptr || text.empty()) return;
-    const engine::Size panel = screen.imgDialog->getContentSize();
+    if (screen.dialogs().imgDialog() == nullptr || text.empty()) return;
+    const engine::Size panel = screen.dialogs().imgDialog()->getContentSize();
     auto label = makeDialogLabel(screen, text, panel.width);
     if (!label) return;
     label->setPosition(panel.width / 2, panel.height / 2 - drop);
-    screen.imgDialog->removeChildByTag(tag);
-    screen.imgDialog->addChild(label, kDialogLabelZ, tag);
+    screen.dialogs().imgDialog()->removeChildByTag(tag);
+    screen.dialogs().imgDialog()->addChild(label, kDialogLabelZ, tag);
 }
 
 std::string priceText(MainScene& screen, long long price) {
@@ -231,13 +229,16 @@ bool reachesNextLevelUnlock(const MainScene& screen, int c, int level, int units
 void rollReleaseDialogInterstitial(MainScene& screen) {
     // Drawn on every opening, so the random sequence does not depend on the state.
     const int r = static_cast<int>(engine::System::random32() % 100) + 1;
-    if (screen.userDefault->getBoolForKey("ad_delete") || !screen.userDefault->getBoolForKey("tutorial_end")) return;
+    if (screen.userDefault->getBoolForKey(StoreKeys::kAdDelete) ||
+        !screen.userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
+        return;
+    }
     const auto configured = screen.adFrequency.find("RELEASE_DIALOG");
     int chance = configured == screen.adFrequency.end() ? 0 : configured->second.asInt();
     // An absent entry (-99) replaces the setting too: no interstitial before the configuration arrives.
     const int served = Zandor::getFrequency("3", kReleaseDialogPlacement);
     if (served != 0) chance = served;
-    const bool reincarnated = screen.userDefault->getIntegerForKey("reincarnation", 0) >= 1;
+    const bool reincarnated = screen.userDefault->getIntegerForKey(StoreKeys::kReincarnation, 0) >= 1;
     chance += reincarnated ? kReincarnatedChanceBonus : screen.getReleaseClass();
     if (r <= chance) screen.showInterstitial(kReleaseDialogPlacement);
 }
@@ -275,7 +276,7 @@ void MainScene::setClassBtnEvent() {
         auto* lvUp = rowPart<engine::Button>(row, "btnLvUp");
         if (lvUp == nullptr) continue;
         lvUp->setLocalZOrder(kLvUpZ);
-        if (!userDefault->getBoolForKey("tutorial_end") && c == 1) {
+        if (!userDefault->getBoolForKey(StoreKeys::kTutorialEnd) && c == 1) {
             onTouchEnded(lvUp, [this] { lvUpTutorialBtnEvent(); });
         } else {
             onTouchEnded(lvUp, [this, c] { lvUpBtnEvent(c); });
@@ -316,14 +317,14 @@ void MainScene::updateClassesLabel(int classNumber) {
 }
 
 void MainScene::lvUpBtnEvent(int classNumber) {
-    if (releaseClass != 0 || !userDefault->getBoolForKey("tutorial_end")) return;
+    if (releaseClass != 0 || !userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) return;
     Sounds::playSE(kSoundOpen);
     createClassesDialog(classNumber);
 }
 
 void MainScene::lvUpTutorialBtnEvent() {
     // Steps 4 and 5 lead the player to the door dialogs and the classes screen.
-    const int progress = userDefault->getIntegerForKey("tutorial_progress");
+    const int progress = userDefault->getIntegerForKey(StoreKeys::kTutorialProgress);
     if (releaseClass != 0 || progress == 4 || progress == 5) return;
     Sounds::playSE(kSoundOpen);
     createClassesDialog(1);
@@ -333,23 +334,23 @@ void MainScene::lvUpTutorialBtnEvent() {
 
 void MainScene::createClassesDialog(int classNumber) {
     // One class dialog at a time: whatever dialog is open goes with its members and busy flag.
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
     if (!root) {
         engine::logError("class dialog: %s cannot be loaded; no dialog shown", kDialogLayout);
         return;
     }
-    dialogRoot = root;
+    dialogs().setRoot(root);
     positionFillDefference(root.get());
-    imgDialog = engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog");
-    imgLabel = imgDialog != nullptr ? engine::findWidgetByName<engine::ImageView>(imgDialog, "imgLabel") : nullptr;
-    btnClose = imgDialog != nullptr ? engine::findWidgetByName<engine::Button>(imgDialog, "btnClose") : nullptr;
-    if (imgDialog == nullptr || imgLabel == nullptr || btnClose == nullptr) {
+    dialogs().setImgDialog(engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog"));
+    dialogs().setImgLabel(dialogs().imgDialog() != nullptr ? engine::findWidgetByName<engine::ImageView>(dialogs().imgDialog(), "imgLabel") : nullptr);
+    dialogs().setBtnClose(dialogs().imgDialog() != nullptr ? engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnClose") : nullptr);
+    if (dialogs().imgDialog() == nullptr || dialogs().imgLabel() == nullptr || dialogs().btnClose() == nullptr) {
         engine::logError("class dialog: %s lacks imgDialog, imgLabel or btnClose; no dialog shown", kDialogLayout);
-        dialogRoot.reset();
-        imgDialog = nullptr;
-        imgLabel = nullptr;
-        btnClose = nullptr;
+        dialogs().setRoot(nullptr);
+        dialogs().setImgDialog(nullptr);
+        dialogs().setImgLabel(nullptr);
+        dialogs().setBtnClose(nullptr);
         return;
     }
 
@@ -359,13 +360,13 @@ void MainScene::createClassesDialog(int classNumber) {
     setLabelClassesDialog(classNumber, level, units);
 
     if (auto picture = engine::Sprite::createWithSpriteFrame(classPicture(*this, classNumber, level))) {
-        const engine::Size panel = imgDialog->getContentSize();
+        const engine::Size panel = dialogs().imgDialog()->getContentSize();
         picture->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
         picture->setPosition(panel.width / 2, panel.height / 2 + kPictureRaise);
         if (units < 1) picture->setColor(engine::Color3B::black());  // a silhouette until released
-        imgDialog->addChild(picture, kPictureZ, kTagDialogPicture);
+        dialogs().imgDialog()->addChild(picture, kPictureZ, kTagDialogPicture);
     }
-    engine::Button* close = btnClose;
+    engine::Button* close = dialogs().btnClose();
     onTouchEnded(close, [this, close] { dialogCloseBtnEvent(close); });
 
     addChild(root, kDialogZ, kTagDialog);
@@ -375,41 +376,41 @@ void MainScene::createClassesDialog(int classNumber) {
 
 // The level's entry is already in classLevelData, which the name is taken from.
 void MainScene::setLabelClassesDialog(int classNumber, int /*level*/, int unitsOwned) {
-    btnHeart = engine::findWidgetByName<engine::Button>(imgDialog, "btnHeart");
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBtnHeart(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnHeart"));
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     const long long price = getRelease(classNumber);
     const bool owned = unitsOwned >= 1;
-    btnAction = engine::findWidgetByName<engine::Button>(imgDialog, owned ? "btnProduction" : "btnRelease");
-    const engine::Size panel = imgDialog->getContentSize();
-    if (btnAction != nullptr) {
-        btnAction->setVisible(true);
-        btnAction->setPositionX(panel.width / 2);
+    dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), owned ? "btnProduction" : "btnRelease"));
+    const engine::Size panel = dialogs().imgDialog()->getContentSize();
+    if (dialogs().btnAction() != nullptr) {
+        dialogs().btnAction()->setVisible(true);
+        dialogs().btnAction()->setPositionX(panel.width / 2);
         if (owned) {
-            onTouchEnded(btnAction, [this, classNumber] { productionBtnEvent(classNumber); });
+            onTouchEnded(dialogs().btnAction(), [this, classNumber] { productionBtnEvent(classNumber); });
         } else {
-            onTouchEnded(btnAction, [this, classNumber, price] { releaseBtnEvent(classNumber, price); });
+            onTouchEnded(dialogs().btnAction(), [this, classNumber, price] { releaseBtnEvent(classNumber, price); });
         }
     } else {
         engine::logError("class dialog: %s has no %s", kDialogLayout, owned ? "btnProduction" : "btnRelease");
     }
 
-    if (auto name = makeDialogLabel(*this, nameOf(classLevelData), imgLabel->getContentSize().width)) {
-        name->setPosition(imgLabel->getContentSize().width / 2, imgLabel->getContentSize().height / 2);
-        imgLabel->addChild(name, kDialogLabelZ, kTagDialogName);
+    if (auto name = makeDialogLabel(*this, nameOf(classLevelData), dialogs().imgLabel()->getContentSize().width)) {
+        name->setPosition(dialogs().imgLabel()->getContentSize().width / 2, dialogs().imgLabel()->getContentSize().height / 2);
+        dialogs().imgLabel()->addChild(name, kDialogLabelZ, kTagDialogName);
     }
     putPanelText(*this, priceText(*this, price), kTagPriceText, kPriceTextDrop);
     if (owned) putPanelText(*this, countText(*this, unitsOwned), kTagCountText, kCountTextDrop);
 }
 
 void MainScene::releaseBtnEvent(int classNumber, long long price) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     if (classNumber != 1 && !isReleaseClass(classNumber - 1)) {
         // Classes are released in order; nothing is paid.
         hideDialog(setting("dialog", "not_release").asString());
         return;
     }
     Sounds::playSE(kSoundOpen);
-    isDialogBusy = true;
+    dialogs().setBusy(true);
     if (!subtractCurrentCount(price)) {
         canNotReleased();
         return;
@@ -419,19 +420,19 @@ void MainScene::releaseBtnEvent(int classNumber, long long price) {
     userDefault->flush();
     releaseClass = classNumber;
     releaseAnimation();
-    if (dialogRoot) dialogRoot->setVisible(false);  // at once, no fade: the doors are the show now
+    if (dialogs().root()) dialogs().root()->setVisible(false);  // at once, no fade: the doors are the show now
     setClassesLabelHead(classNumber);
     updateFecundity();
     addClassAnimation(classNumber);
-    isDialogBusy = false;
+    dialogs().setBusy(false);
     ext::GoogleAnalytics::trackEvent("RESULT", named("Class%01d", classNumber).c_str(), named("Lv%01d", 1).c_str(), 0);
 }
 
 void MainScene::productionBtnEvent(int classNumber) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
     const long long price = getRelease(classNumber);
-    isDialogBusy = true;
+    dialogs().setBusy(true);
     if (!subtractCurrentCount(price)) {
         canNotReleased();
         return;
@@ -445,13 +446,13 @@ void MainScene::productionBtnEvent(int classNumber) {
     updateClassesLabel(classNumber);
     updateFecundity();
     addClassAnimation(classNumber);
-    isDialogBusy = false;
+    dialogs().setBusy(false);
 }
 
 void MainScene::dialogCloseBtnEvent(engine::Button* close) {
     Sounds::playSE(kSoundClose);
     close->setEnabled(false);
-    isDialogBusy = false;
+    dialogs().setBusy(false);
     hideDialog();
 }
 
@@ -473,13 +474,13 @@ void MainScene::releaseAnimation() {
 
 void MainScene::releaseAnimationEnd() {
     Sounds::stopSe(kSoundDoors);
-    if (userDefault->getBoolForKey("tutorial_end")) {
+    if (userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
         // The class's story; its end clears releaseClass (at once when the class has none).
         scenarioStart(releaseClass, 1);
         return;
     }
     // releaseClass stays set until the OK of tutorial dialog 4.
-    userDefault->setIntegerForKey("tutorial_progress", kTutorialDoorStep);
+    userDefault->setIntegerForKey(StoreKeys::kTutorialProgress, kTutorialDoorStep);
     userDefault->flush();
     createTutorialDialog(kTutorialDoorDialog);
     if (imgSquare == nullptr) return;

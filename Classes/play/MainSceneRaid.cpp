@@ -157,33 +157,34 @@ int MainScene::startRaidWait() {
     const float drawn = nextRaidWait();
     const int wait = std::clamp(SafeNumber::toInt(drawn), 0, kLongestWait);
     scheduleOnce([this](float dt) { addEnemyAnimation(dt); }, static_cast<float>(wait), kRaidStartKey);
-    userDefault->setInteger64ForKey("raid_schedule", engine::System::unixTime());
-    userDefault->setIntegerForKey("raid_schedule_time", wait);
+    userDefault->setInteger64ForKey(StoreKeys::kRaidSchedule, engine::System::unixTime());
+    userDefault->setIntegerForKey(StoreKeys::kRaidScheduleTime, wait);
     return wait;
 }
 
 void MainScene::startRaidOnScreen() {
     engine::KeyValueStore& store = *userDefault;
-    if (!store.getBoolForKey("tutorial_end") || store.getBoolForKey("enemy_delete")) return;
-    if (store.getInteger64ForKey("raid_schedule", 0) == 0) {
+    if (!store.getBoolForKey(StoreKeys::kTutorialEnd) || store.getBoolForKey(StoreKeys::kEnemyDelete)) return;
+    if (store.getInteger64ForKey(StoreKeys::kRaidSchedule, 0) == 0) {
         const int wait = startRaidWait();
         store.flush();
         engine::logInfo("初回！敵襲撃まで:%d秒", wait);
         return;
     }
-    if (store.getBoolForKey("raid_now")) {
+    if (store.getBoolForKey(StoreKeys::kRaidNow)) {
         addEnemyAnimation(0.0f);
         engine::logInfo("敵襲撃中");
         return;
     }
     const int64_t now = engine::System::unixTime();
-    const int storedWait = store.getIntegerForKey("raid_schedule_time", 0);
+    const int storedWait = store.getIntegerForKey(StoreKeys::kRaidScheduleTime, 0);
     // A clock set back counts as no time passed: the rest of a wait never exceeds the wait.
-    const int64_t rest = static_cast<int64_t>(storedWait) - secondsSince(now, store.getInteger64ForKey("raid_schedule", 0));
+    const int64_t rest =
+        static_cast<int64_t>(storedWait) - secondsSince(now, store.getInteger64ForKey(StoreKeys::kRaidSchedule, 0));
     const int remaining = static_cast<int>(std::clamp<int64_t>(rest, 0, std::max(storedWait, 0)));
     scheduleOnce([this](float dt) { addEnemyAnimation(dt); }, static_cast<float>(remaining), kRaidStartKey);
-    store.setInteger64ForKey("raid_schedule", now);
-    store.setIntegerForKey("raid_schedule_time", remaining);
+    store.setInteger64ForKey(StoreKeys::kRaidSchedule, now);
+    store.setIntegerForKey(StoreKeys::kRaidScheduleTime, remaining);
     store.flush();
     engine::logInfo("敵襲撃まで:%d秒", remaining);
 }
@@ -192,7 +193,7 @@ void MainScene::startRaidOnScreen() {
 
 bool MainScene::isFighting(uint64_t enemyNumber) const {
     if (!enemyFighting_ || enemyNumber != enemyNumber_ || enemy_.expired()) return false;
-    return userDefault->getBoolForKey("raid_now") && !userDefault->getBoolForKey("enemy_delete");
+    return userDefault->getBoolForKey(StoreKeys::kRaidNow) && !userDefault->getBoolForKey(StoreKeys::kEnemyDelete);
 }
 
 void MainScene::removeEnemyNow() {
@@ -211,7 +212,7 @@ void MainScene::withdrawEnemy() {
     unschedule(kRaidApproachKey);
     enemy->stopAllActions();
     enemy->runAction(engine::Sequence::create({engine::FadeOut::create(kFadeOutSeconds), engine::RemoveSelf::create()}));
-    if (userDefault->getIntegerForKey("play_bgm_id", 0) == kRaidMusic) Sounds::playBgm(kNormalMusic, true);
+    if (userDefault->getIntegerForKey(StoreKeys::kPlayBgmId, 0) == kRaidMusic) Sounds::playBgm(kNormalMusic, true);
 }
 
 void MainScene::stopRaidSteps() {
@@ -228,21 +229,21 @@ void MainScene::stopRaidSteps() {
 void MainScene::addEnemyAnimation(float) {
     engine::KeyValueStore& store = *userDefault;
     unschedule(kRaidStartKey);
-    if (store.getBoolForKey("enemy_delete") || imgSquare == nullptr) {
+    if (store.getBoolForKey(StoreKeys::kEnemyDelete) || imgSquare == nullptr) {
         engine::logInfo("raid start: no raids on this screen now");
         return;
     }
     float fadeIn = 0.0f;
-    if (!store.getBoolForKey("raid_now")) {
+    if (!store.getBoolForKey(StoreKeys::kRaidNow)) {
         Sounds::playBgm(kRaidMusic, true);
         addBatch(kHomeTab);
         // The badge shows on this screen only: a later screen does not remember it.
-        store.setBoolForKey("tab_batch_home", false);
-        store.setBoolForKey("raid_now", true);
-        const int number = incremented(store.getIntegerForKey("raid_count", 0));
-        store.setIntegerForKey("raid_count", number);
-        store.setIntegerForKey("raid_attack", attacksPerRaid(*this));
-        store.setStringForKey(StoreKeys::indexed("raid_datetime_%02d", number), getDateTimeString());
+        store.setBoolForKey(StoreKeys::kTabBadgeHome, false);
+        store.setBoolForKey(StoreKeys::kRaidNow, true);
+        const int number = incremented(store.getIntegerForKey(StoreKeys::kRaidCount, 0));
+        store.setIntegerForKey(StoreKeys::kRaidCount, number);
+        store.setIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this));
+        store.setStringForKey(StoreKeys::raidDatetime(number), getDateTimeString());
         store.flush();
         engine::logInfo("敵襲撃開始:%d", number);
         fadeIn = kNewRaidFade;
@@ -274,7 +275,7 @@ void MainScene::addEnemyAnimation(float) {
 }
 
 void MainScene::moveEnemyAnimation(float) {
-    if (!userDefault->getBoolForKey("raid_now") || userDefault->getBoolForKey("enemy_delete")) {
+    if (!userDefault->getBoolForKey(StoreKeys::kRaidNow) || userDefault->getBoolForKey(StoreKeys::kEnemyDelete)) {
         engine::logInfo("raid walk: no raid under way; the enemy stays");
         return;
     }
@@ -303,8 +304,8 @@ void MainScene::enemyAttack(uint64_t enemyNumber) {
     auto enemy = enemy_.lock();
     if (!enemy || !isFighting(enemyNumber)) return;
     enemy->stopActionByTag(kWalkActionTag);
-    const int left = decremented(userDefault->getIntegerForKey("raid_attack", attacksPerRaid(*this)));
-    userDefault->setIntegerForKey("raid_attack", left);
+    const int left = decremented(userDefault->getIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this)));
+    userDefault->setIntegerForKey(StoreKeys::kRaidAttack, left);
     userDefault->flush();
     Sounds::playSE(kSoundHit);
     auto attack = engine::Sequence::create(
@@ -319,7 +320,7 @@ void MainScene::enemyAttackResult(uint64_t enemyNumber) {
     if (!enemy || !isFighting(enemyNumber)) return;
     enemy->stopActionByTag(kWalkActionTag);
     showRaidLoss(*enemy, takeRaidShare());
-    if (userDefault->getIntegerForKey("raid_attack", attacksPerRaid(*this)) < 1) {
+    if (userDefault->getIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this)) < 1) {
         endRaidWithAllAttacks(*enemy);
         return;
     }
@@ -349,15 +350,14 @@ void MainScene::endRaidWithAllAttacks(engine::Sprite& enemy) {
     unschedule(kRaidApproachKey);
     engine::KeyValueStore& store = *userDefault;
     const int wait = startRaidWait();
-    store.setBoolForKey("raid_now", false);
+    store.setBoolForKey(StoreKeys::kRaidNow, false);
     hideBatch(kHomeTab);
-    store.setIntegerForKey(StoreKeys::indexed("beat_off_pattern_%02d", store.getIntegerForKey("raid_count", 0)),
-                           kRanAllAttacks);
+    store.setIntegerForKey(StoreKeys::beatOffPattern(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), kRanAllAttacks);
     store.flush();
     engine::logInfo("敵襲撃終了！次の襲撃まで:%d秒", wait);
     enemy.runAction(engine::Sequence::create({engine::FadeOut::create(kFadeOutSeconds), engine::CallFunc::create([this] {
                                                   // A raid begun meanwhile keeps its own music.
-                                                  if (!userDefault->getBoolForKey("raid_now")) {
+                                                  if (!userDefault->getBoolForKey(StoreKeys::kRaidNow)) {
                                                       Sounds::playBgm(kNormalMusic, true);
                                                   }
                                               }),
@@ -386,14 +386,13 @@ void MainScene::beatEnemy(engine::Sprite& enemy, engine::Widget* button) {
     button->setEnabled(false);
     enemy.stopAllActions();
     unschedule(kRaidApproachKey);
-    store.setIntegerForKey("beat_off_count", incremented(store.getIntegerForKey("beat_off_count", 0)));
-    store.setBoolForKey("raid_now", false);
+    store.setIntegerForKey(StoreKeys::kBeatOffCount, incremented(store.getIntegerForKey(StoreKeys::kBeatOffCount, 0)));
+    store.setBoolForKey(StoreKeys::kRaidNow, false);
     hideBatch(kHomeTab);
-    store.setIntegerForKey("raid_attack", attacksPerRaid(*this));
-    store.setIntegerForKey(StoreKeys::indexed("beat_off_pattern_%02d", store.getIntegerForKey("raid_count", 0)),
-                           kBeatenByTaps);
+    store.setIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this));
+    store.setIntegerForKey(StoreKeys::beatOffPattern(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), kBeatenByTaps);
     store.flush();
-    engine::logInfo("敵撃退！次の襲撃まで:%d秒", store.getIntegerForKey("raid_schedule_time", 0));
+    engine::logInfo("敵撃退！次の襲撃まで:%d秒", store.getIntegerForKey(StoreKeys::kRaidScheduleTime, 0));
     enemyDeathAnimation();
 }
 
@@ -416,7 +415,7 @@ void MainScene::enemyDeathAnimation() {
 }
 
 void MainScene::offerVideoAfterRaid() {
-    if (userDefault->getIntegerForKey("status_flag", 2) == 1) return;
+    if (StoreKeys::kStatusFlag.read(*userDefault) == 1) return;
     const int roll = static_cast<int>(engine::System::random32() % 100u) + 1;
     int chance = 0;
     if (auto entry = adFrequency.find("MOVIE_SHOW"); entry != adFrequency.end()) chance = entry->second.asInt();

@@ -69,7 +69,7 @@ int unitsOf(const engine::KeyValueStore& store, int c) { return store.getInteger
 
 // A walker keeps the level it was made with; only levels 1 to 4 have pictures.
 int levelOf(const engine::KeyValueStore& store, int c) {
-    return std::clamp(store.getIntegerForKey(StoreKeys::classLevel(c), 1), 1, kMaxLevel);
+    return std::clamp(StoreKeys::kClassLevel.read(store, c), 1, kMaxLevel);
 }
 
 float rowScale(int y) { return 1.0f - static_cast<float>(y) * kRowShrink; }
@@ -274,7 +274,7 @@ void MainScene::walkOutOfRow(const Walker& walker) {
 
 int MainScene::squareCap() const {
     const int64_t base = setting("common", "SQUARE_SHOW_MAX").asInt();
-    if (userDefault->getBoolForKey("boss_battle")) return static_cast<int>(std::max<int64_t>(base, 0));
+    if (userDefault->getBoolForKey(StoreKeys::kBossBattle)) return static_cast<int>(std::max<int64_t>(base, 0));
     int owned = 0;
     for (int c = 1; c <= kClassCount; ++c) owned += unitsOf(*userDefault, c) > 0 ? 1 : 0;
     return static_cast<int>(std::clamp<int64_t>(base + int64_t{kSquareWalkersPerClass} * owned, 0, INT_MAX));
@@ -399,10 +399,10 @@ void MainScene::updateZorder(float) {
 
 void MainScene::resumeRaidAfterReturn() {
     engine::KeyValueStore& store = *userDefault;
-    if (!store.getBoolForKey("will_enter_foreground")) return;
+    if (!store.getBoolForKey(StoreKeys::kWillEnterForeground)) return;
     // The income tick leaves the flag to this tick on the main screen; raids need the tutorial ended.
-    if (!store.getBoolForKey("enemy_delete") && store.getBoolForKey("tutorial_end")) {
-        if (!store.getBoolForKey("raid_now")) {
+    if (!store.getBoolForKey(StoreKeys::kEnemyDelete) && store.getBoolForKey(StoreKeys::kTutorialEnd)) {
+        if (!store.getBoolForKey(StoreKeys::kRaidNow)) {
             withdrawEnemy();
             const int wait = startRaidWait();
             store.flush();
@@ -415,7 +415,7 @@ void MainScene::resumeRaidAfterReturn() {
             engine::logInfo("復帰！敵襲撃中");
         }
     }
-    store.setBoolForKey("will_enter_foreground", false);
+    store.setBoolForKey(StoreKeys::kWillEnterForeground, false);
     store.flush();
 }
 

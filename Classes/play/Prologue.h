@@ -47,6 +47,10 @@ public:
     void scenarioTouchMoved(const engine::Touch* touch, const engine::Event* event);
     void scenarioTouchEnded(const engine::Touch* touch, const engine::Event* event);
 
+    // The script, the number of the line that runs next and the page shown so far.
+    engine::ValueMap scenarioPart;
+    int scenarioLineNo = 1;
+    std::string scenarioText;
     // Plain pointers point into this screen's tree.
     engine::Widget* layoutText = nullptr;
     bool isTextTyping = false;

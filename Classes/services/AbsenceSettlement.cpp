@@ -17,7 +17,7 @@ namespace {
 
 // Cleared when the game goes to the background, set when that absence has been settled: a launch
 // after a crash or a second return never settles the same absence again.
-constexpr const char* kSettledKey = "background_settled";
+constexpr const char* kSettledKey = StoreKeys::kBackgroundSettled;
 constexpr int kRepelledPattern = 2;
 constexpr int kWipedOutPattern = 1;
 // The production rate is per second; the settling credits a twentieth of it, in single precision.
@@ -76,7 +76,7 @@ int AbsenceSettlement::warningTagCount() const {
 }
 
 void AbsenceSettlement::begin(int64_t now) {
-    store_.setInteger64ForKey("background_time", now);
+    store_.setInteger64ForKey(StoreKeys::kBackgroundTime, now);
     store_.setBoolForKey(kSettledKey, false);
 }
 
@@ -100,7 +100,7 @@ std::vector<int> AbsenceSettlement::drawRaidTimes() {
     for (int i = 1; i <= raids; ++i) {
         t = bounded(t + draw());
         const int due = static_cast<int>(t);
-        store_.setIntegerForKey(StoreKeys::indexed("raid_notice_time_%02d", i), due);
+        store_.setIntegerForKey(StoreKeys::raidNoticeTime(i), due);
         times.push_back(due);
         t = bounded(t + kRaidLength);
     }
@@ -122,7 +122,7 @@ AbsenceSettlement::Outcome AbsenceSettlement::decide(double elapsed, int64_t due
 }
 
 void AbsenceSettlement::settle(int64_t now, const engine::ValueMap& packaged) {
-    const int64_t backgroundTime = store_.getInteger64ForKey("background_time", 0);
+    const int64_t backgroundTime = store_.getInteger64ForKey(StoreKeys::kBackgroundTime, 0);
     if (backgroundTime == 0) {
         engine::logInfo("absence: the game has never been in the background; nothing to settle");
         return;
@@ -141,28 +141,28 @@ void AbsenceSettlement::settle(int64_t now, const engine::ValueMap& packaged) {
     }
 
     Ledger ledger;
-    ledger.count = static_cast<double>(SafeNumber::parseInt64(store_.getStringForKey("current_count", "0")));
-    ledger.total = static_cast<double>(SafeNumber::parseInt64(store_.getStringForKey("total_count", "0")));
+    ledger.count = static_cast<double>(SafeNumber::parseInt64(store_.getStringForKey(StoreKeys::kCurrentCount, "0")));
+    ledger.total = static_cast<double>(SafeNumber::parseInt64(store_.getStringForKey(StoreKeys::kTotalCount, "0")));
     ledger.rate = offlineRate(packaged);
 
-    if (store_.getBoolForKey("enemy_delete")) {
+    if (store_.getBoolForKey(StoreKeys::kEnemyDelete)) {
         engine::logInfo("absence: enemies were removed; only the income is credited");
     } else {
-        const int defences = std::max(0, store_.getIntegerForKey("defense_count", 0));
+        const int defences = std::max(0, store_.getIntegerForKey(StoreKeys::kDefenseCount, 0));
         int repelled = 0;
         const int raids = raidCount();
         for (int i = 1; i <= raids; ++i) {
-            const int64_t due = store_.getIntegerForKey(StoreKeys::indexed("raid_notice_time_%02d", i), 0);
+            const int64_t due = store_.getIntegerForKey(StoreKeys::raidNoticeTime(i), 0);
             if (!settleRaid(i, due, elapsed, defences, backgroundTime, now, ledger, repelled)) break;
         }
         // Defences used so far are used up, however the settling ended.
-        store_.setIntegerForKey("defense_count", defences - repelled);
+        store_.setIntegerForKey(StoreKeys::kDefenseCount, defences - repelled);
     }
 
     creditUpTo(ledger, elapsed);
-    if (ledger.lost > 0.0) addToRecord(store_, "raid_lost_total_count", ledger.lost);
-    store_.setStringForKey("current_count", SafeNumber::sixDecimals(ledger.count));
-    store_.setStringForKey("total_count", SafeNumber::sixDecimals(ledger.total));
+    if (ledger.lost > 0.0) addToRecord(store_, StoreKeys::kRaidLostTotalCount.name, ledger.lost);
+    store_.setStringForKey(StoreKeys::kCurrentCount, SafeNumber::sixDecimals(ledger.count));
+    store_.setStringForKey(StoreKeys::kTotalCount, SafeNumber::sixDecimals(ledger.total));
     store_.setBoolForKey(kSettledKey, true);
     store_.flush();
 }
@@ -188,15 +188,16 @@ bool AbsenceSettlement::settleRaid(int raid, int64_t due, double elapsed, int de
     const int number = recordRaid(SafeNumber::addSaturating(backgroundTime, due));
     switch (outcome) {
         case Outcome::Repelled:
-            store_.setIntegerForKey(StoreKeys::indexed("beat_off_pattern_%02d", number), kRepelledPattern);
-            store_.setIntegerForKey("beat_off_item_count", incremented(store_.getIntegerForKey("beat_off_item_count", 0)));
+            store_.setIntegerForKey(StoreKeys::beatOffPattern(number), kRepelledPattern);
+            store_.setIntegerForKey(StoreKeys::kBeatOffItemCount,
+                                    incremented(store_.getIntegerForKey(StoreKeys::kBeatOffItemCount, 0)));
             ++repelled;
             engine::logInfo("撃退+%d", repelled);
             return true;
         case Outcome::WipedOut: {
             const double loss = lossOfAttacks(ledger.count, kOfflineAttacks);
             recordLoss(number, loss, ledger);
-            store_.setIntegerForKey(StoreKeys::indexed("beat_off_pattern_%02d", number), kWipedOutPattern);
+            store_.setIntegerForKey(StoreKeys::beatOffPattern(number), kWipedOutPattern);
             engine::logInfo("全滅-%Lf", static_cast<long double>(loss));
             return true;
         }
@@ -219,23 +220,23 @@ bool AbsenceSettlement::settleRaid(int raid, int64_t due, double elapsed, int de
 }
 
 int AbsenceSettlement::recordRaid(int64_t dueAt) {
-    const int number = incremented(store_.getIntegerForKey("raid_count", 0));
-    store_.setStringForKey(StoreKeys::indexed("raid_datetime_%02d", number), JapanTime::dateText(dueAt));
-    store_.setIntegerForKey("raid_count", number);
+    const int number = incremented(store_.getIntegerForKey(StoreKeys::kRaidCount, 0));
+    store_.setStringForKey(StoreKeys::raidDatetime(number), JapanTime::dateText(dueAt));
+    store_.setIntegerForKey(StoreKeys::kRaidCount, number);
     return number;
 }
 
 void AbsenceSettlement::recordLoss(int number, double loss, Ledger& ledger) {
     ledger.count -= loss;
     ledger.lost = addFinite(ledger.lost, loss);
-    store_.setStringForKey(StoreKeys::indexed("raid_lost_count_%02d", number), SafeNumber::sixDecimals(loss));
+    store_.setStringForKey(StoreKeys::raidLostCount(number), SafeNumber::sixDecimals(loss));
 }
 
 void AbsenceSettlement::goOnLive(int attacksLeft, int64_t now) {
     // A raid under way on return: the running screen resumes it as one raid with one chain.
-    store_.setInteger64ForKey("raid_schedule", now);
-    store_.setIntegerForKey("raid_attack", attacksLeft);
-    store_.setBoolForKey("raid_now", true);
+    store_.setInteger64ForKey(StoreKeys::kRaidSchedule, now);
+    store_.setIntegerForKey(StoreKeys::kRaidAttack, attacksLeft);
+    store_.setBoolForKey(StoreKeys::kRaidNow, true);
 }
 
 double AbsenceSettlement::lossOfAttacks(double count, int attacks) const {
@@ -260,8 +261,8 @@ double AbsenceSettlement::attackShare() const {
 }
 
 double AbsenceSettlement::offlineRate(const engine::ValueMap& packaged) const {
-    const double rate = SafeNumber::parseDouble(store_.getStringForKey("fecundity", "0"));
-    const int boost = store_.getIntegerForKey("is_boost", 0);
+    const double rate = SafeNumber::parseDouble(store_.getStringForKey(StoreKeys::kFecundity, "0"));
+    const int boost = store_.getIntegerForKey(StoreKeys::kIsBoost, 0);
     if (boost == 0) return rate * kOfflineShareOfRate;
     // The stored rate carries the running boost; the absence earns without it.
     const double withoutBoost = static_cast<double>(static_cast<float>(1.0 / boostFactor(packaged, boost)));

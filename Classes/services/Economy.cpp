@@ -36,20 +36,20 @@ double Economy::updateFecundity() {
     double sum = 0.0;
     for (int c = 1; c <= kClassCount; ++c) {
         const int n = store_.getIntegerForKey(StoreKeys::classCount(c), 0);
-        const int lv = store_.getIntegerForKey(StoreKeys::classLevel(c), 1);
+        const int lv = StoreKeys::kClassLevel.read(store_, c);
         const bool owned = store_.getBoolForKey(StoreKeys::classItem(c), false);
         const double itemMag = owned ? item.at("class").at("mag").asDouble() : 1.0;
         const double levelMag = lv > 1 ? classes.at("mag").at(std::to_string(lv)).asDouble() : 1.0;
         const double f = classes.at(std::to_string(c)).at("fecundity").asDouble();
         sum = sum + ((static_cast<double>(n) * f) * levelMag) * itemMag;
     }
-    sum *= doorFactor(store_.getIntegerForKey("fecundity_level", 1));
-    const double r = store_.getIntegerForKey("reincarnation", 0);
+    sum *= doorFactor(StoreKeys::kFecundityLevel.read(store_));
+    const double r = store_.getIntegerForKey(StoreKeys::kReincarnation, 0);
     const double bonus = static_cast<double>(section("common").at("REINCARNATION_BONUS").asFloat());
     sum *= 1.0 + r * bonus;
-    const int boost = store_.getIntegerForKey("is_boost", 0);
+    const int boost = store_.getIntegerForKey(StoreKeys::kIsBoost, 0);
     if (boost != 0) sum *= item.at("boost").at(std::to_string(boost)).at("effect_mag").asDouble();
-    store_.setStringForKey("fecundity", SafeNumber::sixDecimals(sum));
+    store_.setStringForKey(StoreKeys::kFecundity, SafeNumber::sixDecimals(sum));
     store_.flush();
     return sum;
 }
@@ -75,7 +75,7 @@ int Economy::getReleaseClass() const {
 int Economy::getReleaseCount() const {
     int levels = 0;
     for (int c = 1; c <= kClassCount; ++c) {
-        if (store_.getIntegerForKey(StoreKeys::classCount(c), 0) > 0) levels += store_.getIntegerForKey(StoreKeys::classLevel(c), 1);
+        if (store_.getIntegerForKey(StoreKeys::classCount(c), 0) > 0) levels += StoreKeys::kClassLevel.read(store_, c);
     }
     return levels;
 }
@@ -103,10 +103,11 @@ bool Economy::takeFromCount(long long amount) {
         engine::logWarning("refused a payment of a negative amount (%lld)", amount);
         return false;
     }
-    const double current = SafeNumber::storedCountReal(store_.getStringForKey("current_count", "0"), "current_count");
+    const double current = SafeNumber::storedCountReal(store_.getStringForKey(StoreKeys::kCurrentCount, "0"),
+                                                       StoreKeys::kCurrentCount.name);
     const double rest = current - static_cast<double>(amount);
     if (rest < 0) return false;
-    store_.setStringForKey("current_count", SafeNumber::sixDecimals(rest));
+    store_.setStringForKey(StoreKeys::kCurrentCount, SafeNumber::sixDecimals(rest));
     return true;
 }
 

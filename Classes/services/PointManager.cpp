@@ -20,7 +20,7 @@ int addSaturating(int a, int b) { return SafeNumber::toInt(static_cast<double>(a
 
 std::string PointManager::chargeItemName(int kind) { return StoreKeys::indexed("upitem%02d", kind); }
 
-std::string PointManager::chargeStoreKey(int kind) { return StoreKeys::indexed("charges%02d_count", kind); }
+std::string PointManager::chargeStoreKey(int kind) { return StoreKeys::chargesCount(kind); }
 
 bool PointManager::isAppCReady() { return store()->getBoolForKey(kAppCReadyKey, false); }
 

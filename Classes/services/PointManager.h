@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "services/StoreKeys.h"
+
 namespace common {
 
 class PointManager final {
@@ -41,9 +43,9 @@ public:
     static std::string chargeStoreKey(int kind);  // "charges%02d_count"
 
     static constexpr const char* kPointItem = "point";
-    static constexpr const char* kPointKey = "point";
-    static constexpr const char* kAppCReadyKey = "appc";
-    static constexpr const char* kLocalHeartsKey = "point_before_appc";
+    static constexpr const char* kPointKey = common::StoreKeys::kPoint;
+    static constexpr const char* kAppCReadyKey = common::StoreKeys::kAppC;
+    static constexpr const char* kLocalHeartsKey = common::StoreKeys::kPointBeforeAppC;
     static constexpr const char* kPointUpdate = "point_update";
     static constexpr const char* kChargesUpdate = "updateChargesLabel";
 

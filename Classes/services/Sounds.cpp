@@ -1,9 +1,12 @@
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/store.h"
+
+using common::StoreKeys;
 
 namespace {
 constexpr const char* kSoundList = "sounds.plist";
@@ -31,14 +34,14 @@ void Sounds::playBgm(int id, bool loop) {
     if (isPlayBgm()) stopBgm();
     engine::AudioEngine::playBackgroundMusic(getFullPath(file), loop);
     auto* store = engine::KeyValueStore::getInstance();
-    store->setIntegerForKey("play_bgm_id", id);
+    store->setIntegerForKey(StoreKeys::kPlayBgmId, id);
     store->flush();
 }
 
 void Sounds::stopBgm() {
     engine::AudioEngine::stopBackgroundMusic(false);
     auto* store = engine::KeyValueStore::getInstance();
-    store->setIntegerForKey("play_bgm_id", 0);
+    store->setIntegerForKey(StoreKeys::kPlayBgmId, 0);
     store->flush();
 }
 
@@ -49,12 +52,12 @@ void Sounds::playSE(int id, bool loop) {
     if (file.empty()) return;
     const unsigned handle = engine::AudioEngine::playEffect(getFullPath(file), loop, 1.0f, 0.0f, 1.0f);
     auto* store = engine::KeyValueStore::getInstance();
-    store->setIntegerForKey(std::to_string(id), static_cast<int>(handle));
+    store->setIntegerForKey(StoreKeys::soundHandle(id), static_cast<int>(handle));
     store->flush();
 }
 
 void Sounds::stopSe(int id) {
-    const int handle = engine::KeyValueStore::getInstance()->getIntegerForKey(std::to_string(id), 0);
+    const int handle = engine::KeyValueStore::getInstance()->getIntegerForKey(StoreKeys::soundHandle(id), 0);
     engine::AudioEngine::stopEffect(static_cast<unsigned>(handle));
 }
 
@@ -68,7 +71,7 @@ void Sounds::resetAtLaunch() {
     for (const auto& entry : list) {
         if (store->hasKey(entry.first)) store->setIntegerForKey(entry.first, 0);
     }
-    store->setIntegerForKey("play_bgm_id", 0);
+    store->setIntegerForKey(StoreKeys::kPlayBgmId, 0);
     store->flush();
 }
 

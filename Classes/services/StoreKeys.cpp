@@ -2,7 +2,41 @@
 
 #include <cstdio>
 
+#include "platform/store.h"
+
 namespace common {
+
+int IntKey::read(const engine::KeyValueStore& store) const { return store.getIntegerForKey(name, absent); }
+
+int64_t TimeKey::read(const engine::KeyValueStore& store) const { return store.getInteger64ForKey(name, 0); }
+
+bool BoolKey::read(const engine::KeyValueStore& store) const { return store.getBoolForKey(name, false); }
+
+std::string DecimalKey::read(const engine::KeyValueStore& store) const { return store.getStringForKey(name, "0"); }
+
+std::string IndexedIntKey::at(int n) const { return StoreKeys::indexed(format, n); }
+
+int IndexedIntKey::read(const engine::KeyValueStore& store, int n) const {
+    return store.getIntegerForKey(at(n), absent);
+}
+
+std::string IndexedBoolKey::at(int n) const { return StoreKeys::indexed(format, n); }
+
+bool IndexedBoolKey::read(const engine::KeyValueStore& store, int n) const { return store.getBoolForKey(at(n), false); }
+
+std::string IndexedDecimalKey::at(int n) const { return StoreKeys::indexed(format, n); }
+
+std::string IndexedDecimalKey::read(const engine::KeyValueStore& store, int n) const {
+    return store.getStringForKey(at(n), "0");
+}
+
+std::string IndexedTextKey::at(int n) const { return StoreKeys::indexed(format, n); }
+
+std::string IndexedTextKey::read(const engine::KeyValueStore& store, int n) const {
+    return store.getStringForKey(at(n), absent);
+}
+
+std::string StoreKeys::soundHandle(int soundId) { return std::to_string(soundId); }
 
 std::string StoreKeys::indexed(const char* format, int n) {
     char buffer[64];

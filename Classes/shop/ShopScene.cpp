@@ -9,6 +9,9 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 
@@ -61,12 +64,12 @@ ShopScene::ShopScene(const ScreenContext& context) : Common(context) {
         {"updateBoostButton", &ShopScene::setItemBtnEvent},
         {"startShareBoost", &ShopScene::startShareBoost},
         {"updateChargesDialog", &ShopScene::updateChargesDialog},
-        {"adDelete", &ShopScene::adDelete},
-        {"enemyDelete", &ShopScene::enemyDelete},
-        {"getItem", &ShopScene::getItem},
-        {"getBoost", &ShopScene::getBoost},
-        {"defenseHeart", &ShopScene::getDefense},
-        {"useCharges", &ShopScene::useChargesItem},
+        {kAdDelete.name, &ShopScene::adDelete},
+        {kEnemyDelete.name, &ShopScene::enemyDelete},
+        {kGetItem.name, &ShopScene::getItem},
+        {kGetBoost.name, &ShopScene::getBoost},
+        {kDefenseHeart.name, &ShopScene::getDefense},
+        {kUseCharges.name, &ShopScene::useChargesItem},
     };
     // Common's destructor removes them.
     auto* centre = engine::NotificationCenter::getInstance();
@@ -100,7 +103,8 @@ bool ShopScene::setupScreen() {
 }
 
 float ShopScene::contentShift() const {
-    const int banner = userDefault->getBoolForKey("ad_delete") ? userDefault->getIntegerForKey("banner_height") : 0;
+    const int banner =
+        userDefault->getBoolForKey(StoreKeys::kAdDelete) ? userDefault->getIntegerForKey(StoreKeys::kBannerHeight) : 0;
     const float windowHeight = engine::Director::getInstance()->getWinSize().height;
     return (kDesignHeight - windowHeight) - static_cast<float>(banner);
 }

@@ -40,7 +40,16 @@ public:
     static constexpr const char* kMaxMarkName = "labelMax";
     static constexpr int kShareBoost = 99;
 
-    // A scene holding a new shop; null when it could not be set up. Callers set the page to 3 first.
+    // The heart and charge questions of the goods: the name each yes posts to the shop and what it
+    // takes from the dialog beneath.
+    static constexpr ConfirmedAction kGetItem{"getItem", true, true};
+    static constexpr ConfirmedAction kGetBoost{"getBoost", false, false};
+    static constexpr ConfirmedAction kDefenseHeart{"defenseHeart", false, false};
+    static constexpr ConfirmedAction kUseCharges{"useCharges", false, false};
+    static constexpr ConfirmedAction kAdDelete{"adDelete", false, true};
+    static constexpr ConfirmedAction kEnemyDelete{"enemyDelete", false, true};
+
+    // A scene holding a new shop; null when it could not be set up.
     static engine::ScenePtr createScene(const ScreenContext& context);
     static std::shared_ptr<ShopScene> create(const ScreenContext& context);
 

@@ -49,7 +49,7 @@ constexpr double kSecondsPerMinute = 60.0;
 const engine::Color3B kShareCountdownColour{255, 33, 89};
 const engine::Color3B kBoostCountdownColour{255, 156, 33};
 
-std::string countKeyOf(int boost) { return StoreKeys::indexed("boost%02d_count", boost); }
+std::string countKeyOf(int boost) { return StoreKeys::boostCount(boost); }
 
 void setLockShown(engine::Button* button, bool shown) {
     if (button == nullptr) return;
@@ -93,7 +93,7 @@ void ShopScene::createBoostDialog(int boost) {
         engine::logWarning("boost dialog: no boost item %d", boost);
         return;
     }
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
     engine::ImageView* panel = root ? engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog") : nullptr;
     engine::ImageView* plate = panel != nullptr ? engine::findWidgetByName<engine::ImageView>(panel, "imgLabel") : nullptr;
@@ -102,18 +102,18 @@ void ShopScene::createBoostDialog(int boost) {
         engine::logError("boost dialog: %s cannot be loaded or lacks imgDialog, imgLabel or btnClose", kDialogLayout);
         return;
     }
-    adoptDialog(root, panel);
-    imgLabel = plate;
-    btnClose = close;
+    dialogs().adopt(root, panel);
+    dialogs().setImgLabel(plate);
+    dialogs().setBtnClose(close);
     boostDialog_ = root;
 
     setLabelBoostDialog(boost);
     const std::string picture = section("item").at("boost").at(std::to_string(boost)).at("path").asString();
     if (auto sprite = engine::Sprite::createWithSpriteFrameName(picture)) {
-        const engine::Size size = imgDialog->getContentSize();
+        const engine::Size size = dialogs().imgDialog()->getContentSize();
         sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         sprite->setPosition(size.width / 2, size.height / 2 + kPictureRaise);
-        imgDialog->addChild(sprite, kLabelZ, kTagDialogPicture);
+        dialogs().imgDialog()->addChild(sprite, kLabelZ, kTagDialogPicture);
     }
     onTouchEnded(close, [this, close] {
         Sounds::playSE(kSoundClose);
@@ -128,35 +128,35 @@ void ShopScene::createBoostDialog(int boost) {
 void ShopScene::setLabelBoostDialog(int boost) {
     const engine::Value& entry = section("item").at("boost").at(std::to_string(boost));
     const std::string countKey = countKeyOf(boost);
-    btnHeart = engine::findWidgetByName<engine::Button>(imgDialog, "btnHeart");
-    btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnUse");
+    dialogs().setBtnHeart(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnHeart"));
+    dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnUse"));
 
     const int count = userDefault->getIntegerForKey(countKey, 0);
-    if (btnAction != nullptr) {
-        btnAction->setVisible(true);
-        if (count <= 0 || boostRuns()) lockButton(btnAction);
-        onTouchEnded(btnAction, [this, boost] { boostUseBtnEvent(boost); });
+    if (dialogs().btnAction() != nullptr) {
+        dialogs().btnAction()->setVisible(true);
+        if (count <= 0 || boostRuns()) lockButton(dialogs().btnAction());
+        onTouchEnded(dialogs().btnAction(), [this, boost] { boostUseBtnEvent(boost); });
     }
 
     const int price = heartPriceOf(entry, boost);
-    if (btnHeart != nullptr) {
-        if (!affordable(price)) lockButton(btnHeart);
-        const engine::Size size = btnHeart->getContentSize();
+    if (dialogs().btnHeart() != nullptr) {
+        if (!affordable(price)) lockButton(dialogs().btnHeart());
+        const engine::Size size = dialogs().btnHeart()->getContentSize();
         const std::string priceText = price >= 0 ? std::to_string(price) : "-";
         if (auto label = makeLabel(priceText, kPriceSize, engine::Vec2(0.0f, 0.5f),
                                    engine::Vec2(size.width / 2 + kPriceIndent, size.height / 2), size.width)) {
             label->setAlignment(engine::TextHAlignment::LEFT);
-            replaceChild(btnHeart, label, kTagConfirm);
+            replaceChild(dialogs().btnHeart(), label, kTagConfirm);
         }
-        onTouchEnded(btnHeart, [this, price, boost, countKey] { boostHeartBtnEvent(price, boost, countKey); });
+        onTouchEnded(dialogs().btnHeart(), [this, price, boost, countKey] { boostHeartBtnEvent(price, boost, countKey); });
     }
 
-    const engine::Size plate = imgLabel->getContentSize();
-    replaceChild(imgLabel,
+    const engine::Size plate = dialogs().imgLabel()->getContentSize();
+    replaceChild(dialogs().imgLabel(),
                  makeLabel(entry.at("name").asString(), kTitleSize, engine::Vec2(0.5f, 0.5f),
                            engine::Vec2(plate.width / 2, plate.height / 2), plate.width),
                  kTagConfirm);
-    replaceChild(imgDialog, makeBoostBody(boost, count), kTagConfirm);
+    replaceChild(dialogs().imgDialog(), makeBoostBody(boost, count), kTagConfirm);
 }
 
 std::shared_ptr<engine::Label> ShopScene::makeBoostBody(int boost, int count) {
@@ -166,7 +166,7 @@ std::shared_ptr<engine::Label> ShopScene::makeBoostBody(int boost, int count) {
         entry.at("dialog_text").asString(),
         {setting("common", "unit_power").asString(), entry.at("effect_time").asInt(),
          static_cast<double>(entry.at("effect_mag").asFloat()), count});
-    const engine::Size size = imgDialog->getContentSize();
+    const engine::Size size = dialogs().imgDialog()->getContentSize();
     auto body = makeLabel(text, kBodySize, engine::Vec2(0.5f, 0.5f), engine::Vec2(size.width / 2, size.height / 2 - kBodyDrop),
                           size.width);
     if (body) body->setLineHeight(static_cast<float>(getLineHeight(static_cast<float>(kBodySize))));
@@ -184,18 +184,18 @@ void ShopScene::boostHeartBtnEvent(int price, int boost, const std::string& coun
     pendingPrice = price;
     pendingItemNo = boost;
     pendingKey = countKey;
-    askingDialog_ = dialogRoot;
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "getBoost");
+    askingDialog_ = dialogs().root();
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), kGetBoost);
 }
 
 bool ShopScene::boostDialogStillOpen() const {
     const auto dialog = boostDialog_.lock();
-    return dialog && dialog == dialogRoot && isDialogOpen(dialog.get());
+    return dialog && dialog == dialogs().root() && dialogs().isOpen(dialog.get());
 }
 
 bool ShopScene::askingDialogStillOpen() const {
     const auto dialog = askingDialog_.lock();
-    return dialog && dialog == dialogRoot && isDialogOpen(dialog.get());
+    return dialog && dialog == dialogs().root() && dialogs().isOpen(dialog.get());
 }
 
 void ShopScene::getBoost(void*) {
@@ -222,15 +222,15 @@ void ShopScene::getBoost(void*) {
     pendingPrice = 0;
 
     const int price = heartPriceOf(section("item").at("boost").at(std::to_string(boost)), boost);
-    if (!affordable(price)) lockButton(btnHeart);
+    if (!affordable(price)) lockButton(dialogs().btnHeart());
     updatePointLabel(0.0f);
     updateBoostDialogLabel(boost);
-    if (!boostRuns()) unlockButton(btnAction);
+    if (!boostRuns()) unlockButton(dialogs().btnAction());
 }
 
 void ShopScene::updateBoostDialogLabel(int boost) {
     const int count = userDefault->getIntegerForKey(countKeyOf(boost), 0);
-    if (imgDialog != nullptr) replaceChild(imgDialog, makeBoostBody(boost, count), kTagConfirm);
+    if (dialogs().imgDialog() != nullptr) replaceChild(dialogs().imgDialog(), makeBoostBody(boost, count), kTagConfirm);
     // Rewritten where the panel drew it, in line with its neighbours.
     rewriteBoostCounts();
 }
@@ -249,18 +249,18 @@ void ShopScene::startBoostCountdown() {
 
 void ShopScene::boostUseBtnEvent(int boost) {
     Sounds::playSE(kSoundOpen);
-    if (btnAction != nullptr) btnAction->setEnabled(false);
+    if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setEnabled(false);
     const std::string countKey = countKeyOf(boost);
     const int count = userDefault->getIntegerForKey(countKey, 0);
     if (count <= 0 || boostRuns()) {
         engine::logInfo("boost %d: none in stock or a boost already runs; not started", boost);
         return;
     }
-    if (dialogRoot) dialogRoot->setVisible(false);
+    if (dialogs().root()) dialogs().root()->setVisible(false);
 
     userDefault->setIntegerForKey(countKey, count - 1);
-    userDefault->setIntegerForKey("is_boost", boost);
-    userDefault->setIntegerForKey("boost_time", boostSeconds(boost));
+    userDefault->setIntegerForKey(StoreKeys::kIsBoost, boost);
+    userDefault->setIntegerForKey(StoreKeys::kBoostTime, boostSeconds(boost));
     userDefault->flush();
     ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", StoreKeys::indexed("ブースト%02d", boost).c_str(), 0);
 
@@ -272,34 +272,34 @@ void ShopScene::boostUseBtnEvent(int boost) {
 }
 
 void ShopScene::startShareBoost(void*) {
-    const int running = userDefault->getIntegerForKey("is_boost", 0);
+    const int running = userDefault->getIntegerForKey(StoreKeys::kIsBoost, 0);
     if (running != 0) {
         engine::logInfo("share boost ignored: boost %d runs with %d seconds left", running,
-                        userDefault->getIntegerForKey("boost_time", 0));
+                        userDefault->getIntegerForKey(StoreKeys::kBoostTime, 0));
         return;
     }
     engine::logInfo("boost start");
     // Only the share dialog the report answers is closed, and only while it is still open.
-    if (const auto share = shareDialog_.lock(); share && share == dialogRoot && isDialogOpen(share.get())) hideDialog();
-    userDefault->setIntegerForKey("is_boost", kShareBoost);
-    userDefault->setIntegerForKey("boost_time", boostSeconds(kShareBoost));
+    if (const auto share = shareDialog_.lock(); share && share == dialogs().root() && dialogs().isOpen(share.get())) hideDialog();
+    userDefault->setIntegerForKey(StoreKeys::kIsBoost, kShareBoost);
+    userDefault->setIntegerForKey(StoreKeys::kBoostTime, boostSeconds(kShareBoost));
     userDefault->flush();
     setItemBtnEvent(nullptr);
     updateFecundity();
     startBoostCountdown();
     // A boost dialog left open keeps no usable button while the share boost runs.
-    if (boostDialogStillOpen()) lockButton(btnAction);
+    if (boostDialogStillOpen()) lockButton(dialogs().btnAction());
 }
 
 // ------------------------------------------------------------------ countdowns
 
 void ShopScene::updateBoostLabel(void*) {
-    const int boost = userDefault->getIntegerForKey("is_boost", 0);
+    const int boost = userDefault->getIntegerForKey(StoreKeys::kIsBoost, 0);
     if (boost == 0) {
         setOtherLabel();
         return;
     }
-    const int left = userDefault->getIntegerForKey("boost_time", 0);
+    const int left = userDefault->getIntegerForKey(StoreKeys::kBoostTime, 0);
     const std::string text =
         TextFormat::format(section("item").at("boost").at("common_text").asString(), {left / 60, left % 60});
     const bool share = boost == kShareBoost;

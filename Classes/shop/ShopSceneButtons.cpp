@@ -42,15 +42,15 @@ void setChildVisible(engine::Node* parent, const char* name, bool visible) {
 
 }  // namespace
 
-bool ShopScene::boostRuns() const { return userDefault->getIntegerForKey("is_boost", 0) != 0; }
+bool ShopScene::boostRuns() const { return userDefault->getIntegerForKey(StoreKeys::kIsBoost, 0) != 0; }
 
 void ShopScene::setItemBtnEvent(void*) {
     const bool running = boostRuns();
     setShareButton(running);
     setBoostButtons(running);
     setChargesButtons();
-    setRemovalButton("btnItem04", "ad_delete", kAdRemoval);
-    setRemovalButton("btnItem03", "enemy_delete", kEnemyRemoval);
+    setRemovalButton("btnItem04", StoreKeys::kAdDelete, kAdRemoval);
+    setRemovalButton("btnItem03", StoreKeys::kEnemyDelete, kEnemyRemoval);
     setDefenseButtons();
 }
 
@@ -127,7 +127,7 @@ void ShopScene::setDefenseButtons() {
     engine::Button* limit = buttonIn(defense, "btnDefenseLimit");
     if (limit == nullptr) return;
     const int limitSetting = section("item").at("defense").at("2").at("limit").asInt();
-    if (userDefault->getIntegerForKey("defense_max", 0) >= limitSetting) markDefenseLimitReached(*limit);
+    if (userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0) >= limitSetting) markDefenseLimitReached(*limit);
     onTouchEnded(limit, [this] {
         Sounds::playSE(kSoundOpen);
         createDefenseDialog(2);
@@ -167,7 +167,7 @@ void ShopScene::setBtnEvent(int line) {
         if (userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0) == 0) continue;
         button->removeAllChildren();
         setClassItemLook(*button, classNumber, userDefault->getBoolForKey(StoreKeys::classItem(classNumber), false),
-                         userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1));
+                         StoreKeys::kClassLevel.read(*userDefault, classNumber));
         onTouchEnded(button, [this, classNumber, line] {
             Sounds::playSE(kSoundOpen);
             engine::logInfo("class%d:%d", classNumber, line);

@@ -31,6 +31,7 @@ namespace {
 
 using common::PointManager;
 using common::SafeNumber;
+using common::StoreKeys;
 
 constexpr const char* kChargesLayout = "DialogItem.json";
 constexpr int kDialogZ = 15;
@@ -69,7 +70,8 @@ int ShopScene::chargeSeconds(int kind) const {
 
 double ShopScene::chargeGain(int kind) const {
     // A rate of 0 gains 0 and still uses a charge; a damaged rate reads as 0 or the largest double.
-    const double rate = SafeNumber::storedCountReal(userDefault->getStringForKey("fecundity", "0"), "fecundity");
+    const double rate = SafeNumber::storedCountReal(userDefault->getStringForKey(StoreKeys::kFecundity, "0"),
+                                                    StoreKeys::kFecundity.name);
     return keptFinite(rate * static_cast<double>(chargeSeconds(kind)));
 }
 
@@ -84,7 +86,7 @@ std::string ShopScene::chargesBodyText(int kind) {
 
 engine::WidgetPtr ShopScene::openChargesDialog() const {
     engine::WidgetPtr dialog = chargesDialog_.lock();
-    return dialog && isDialogOpen(dialog.get()) ? dialog : nullptr;
+    return dialog && dialogs().isOpen(dialog.get()) ? dialog : nullptr;
 }
 
 // ------------------------------------------------------------------ the dialog
@@ -94,7 +96,7 @@ void ShopScene::createChargesDialog(int kind) {
         engine::logWarning("charges dialog: no charges of kind %d", kind);
         return;
     }
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::ImageView* panel = nullptr;
     engine::WidgetPtr root = loadGoodsDialog(kChargesLayout, panel);
     if (!root) return;
@@ -106,13 +108,13 @@ void ShopScene::createChargesDialog(int kind) {
         engine::logError("charges dialog: %s lacks imgLabel, btnUse, btnBuy or btnClose; no dialog", kChargesLayout);
         return;
     }
-    chargesDialogNo = kind;
-    adoptDialog(root, panel);
-    imgLabel = plate;
-    btnAction = use;
-    btnBuy = buy;
-    btnClose = close;
-    btnHeart = nullptr;
+    dialogs().setChargesDialogNo(kind);
+    dialogs().adopt(root, panel);
+    dialogs().setImgLabel(plate);
+    dialogs().setBtnAction(use);
+    dialogs().setBtnBuy(buy);
+    dialogs().setBtnClose(close);
+    dialogs().setBtnHeart(nullptr);
     chargesDialog_ = root;
 
     if (PointManager::getItemCount(kind) < 1) greyOut(*use);
@@ -142,7 +144,7 @@ void ShopScene::createChargesDialog(int kind) {
     onTouchEnded(close, [this, close, own = root.get()] {
         Sounds::playSE(kSoundClose);
         close->setEnabled(false);
-        if (dialogRoot.get() == own) hideDialog();
+        if (dialogs().root().get() == own) hideDialog();
     });
 
     addChild(root, kDialogZ, kTagChargesDialog);
@@ -150,14 +152,14 @@ void ShopScene::createChargesDialog(int kind) {
 }
 
 void ShopScene::updateChargesDialog(void*) {
-    const int kind = chargesDialogNo;
+    const int kind = dialogs().chargesDialogNo();
     engine::WidgetPtr dialog = openChargesDialog();
     if (!dialog || !isChargeKind(kind)) {
         engine::logInfo("updateChargesDialog: no charges dialog is open; nothing to rewrite");
-        chargesDialogNo = 0;
+        dialogs().setChargesDialogNo(0);
         return;
     }
-    // Its own panel: a dialog opened over it may hold imgDialog now.
+    // Its own panel: a dialog opened over it may hold dialogs().imgDialog() now.
     engine::Node* panel = engine::findWidgetByName<engine::ImageView>(dialog.get(), "imgDialog");
     if (auto* body = panel != nullptr ? dynamic_cast<engine::Label*>(panel->getChildByTag(kTagConfirm)) : nullptr) {
         body->setString(chargesBodyText(kind));
@@ -169,7 +171,7 @@ void ShopScene::updateChargesDialog(void*) {
 void ShopScene::chargesUseBtnEvent(int kind, engine::Button& use, const engine::WidgetPtr& own) {
     Sounds::playSE(kSoundClose);
     use.setEnabled(false);
-    if (dialogRoot != own) return;
+    if (dialogs().root() != own) return;
     if (PointManager::getItemCount(kind) < 1) {
         engine::logInfo("charges %d: none held; nothing to use", kind);
         greyOut(use);
@@ -183,16 +185,16 @@ void ShopScene::chargesUseBtnEvent(int kind, engine::Button& use, const engine::
     engine::Button* button = &use;
     const auto giveBack = [this, asked, kind, button] {
         const engine::WidgetPtr dialog = asked.lock();
-        if (dialog && isDialogOpen(dialog.get()) && PointManager::getItemCount(kind) >= 1) button->setEnabled(true);
+        if (dialog && dialogs().isOpen(dialog.get()) && PointManager::getItemCount(kind) >= 1) button->setEnabled(true);
     };
-    if (!askConfirmation(setting("dialog", "charges_confirm").asString(), "useCharges", giveBack)) giveBack();
+    if (!dialogs().confirmAction(setting("dialog", "charges_confirm").asString(), kUseCharges, giveBack)) giveBack();
 }
 
 void ShopScene::chargesBuyBtnEvent(engine::Button& buy, const engine::Widget* own) {
     Sounds::playSE(kSoundClose);
     buy.setEnabled(false);
-    if (dialogRoot.get() != own) return;
-    if (btnClose != nullptr) btnClose->setEnabled(false);
+    if (dialogs().root().get() != own) return;
+    if (dialogs().btnClose() != nullptr) dialogs().btnClose()->setEnabled(false);
     hideDialog();
     Ads::AdManager::showPurchaseView();
 }
@@ -206,7 +208,7 @@ void ShopScene::useChargesItem(void*) {
     const engine::WidgetPtr dialog = openChargesDialog();
     pendingItemNo = 0;
     askingDialog_.reset();
-    if (!dialog || asking != dialog || dialog != dialogRoot || !isChargeKind(kind)) {
+    if (!dialog || asking != dialog || dialog != dialogs().root() || !isChargeKind(kind)) {
         engine::logInfo("useCharges: no charges dialog waits for this answer; nothing is used");
         return;
     }
@@ -219,16 +221,16 @@ void ShopScene::useChargesItem(void*) {
     PointManager::setItemCount(kind, held - 1);
 
     if (auto* close = engine::findWidgetByName<engine::Button>(dialog.get(), "btnClose")) close->setEnabled(false);
-    chargesDialogNo = 0;
+    dialogs().setChargesDialogNo(0);
     hideDialog(setting("dialog", "charges_res_text").asString());
     scheduleOnce([this](float dt) { updateChargesLabel(dt); }, kLabelRefreshDelay, kLabelRefreshKey);
     ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", common::StoreKeys::indexed("増殖%02d", kind).c_str(), 0);
 }
 
 void ShopScene::addToCounts(double gain) {
-    const double total = keptFinite(storedCount(*userDefault, "total_count") + gain);
-    const double current = keptFinite(storedCount(*userDefault, "current_count") + gain);
-    userDefault->setStringForKey("total_count", SafeNumber::sixDecimals(total));
-    userDefault->setStringForKey("current_count", SafeNumber::sixDecimals(current));
+    const double total = keptFinite(storedCount(*userDefault, StoreKeys::kTotalCount) + gain);
+    const double current = keptFinite(storedCount(*userDefault, StoreKeys::kCurrentCount) + gain);
+    userDefault->setStringForKey(StoreKeys::kTotalCount, SafeNumber::sixDecimals(total));
+    userDefault->setStringForKey(StoreKeys::kCurrentCount, SafeNumber::sixDecimals(current));
     userDefault->flush();
 }

@@ -67,7 +67,7 @@ void ShopScene::createItemDialog(int classNumber, int line) {
         return;
     }
     if (!loadPurchaseDialog("class item dialog")) return;
-    itemDialog_ = dialogRoot;
+    itemDialog_ = dialogs().root();
     const bool owned = userDefault->getBoolForKey(StoreKeys::classItem(classNumber), false);
     setLabelItemDialog(classNumber, owned, line);
     addDialogPicture(StoreKeys::indexed("%02d_item_on.png", classNumber), owned);
@@ -76,8 +76,8 @@ void ShopScene::createItemDialog(int classNumber, int line) {
 }
 
 void ShopScene::setLabelItemDialog(int classNumber, bool owned, int line) {
-    const int level = userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    const int level = StoreKeys::kClassLevel.read(*userDefault, classNumber);
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     if (owned) {
         addDialogTitle(classItemEntry(classNumber).at("name").asString());
         addDialogText(classItemEffectText(classNumber), kTagBody, kTextSize, kHangsFromTop, kFirstTextDrop, kBodyMargin);
@@ -95,17 +95,17 @@ void ShopScene::setLabelItemDialog(int classNumber, bool owned, int line) {
 
 void ShopScene::showBuyableItemView(int classNumber, int line) {
     const engine::Value& entry = classItemEntry(classNumber);
-    btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnBuy");
-    if (btnAction != nullptr) {
-        onTouchEnded(btnAction, [this, classNumber, line] { itemReleaseBtnEvent(classNumber, line); });
-        btnAction->setVisible(true);
+    dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnBuy"));
+    if (dialogs().btnAction() != nullptr) {
+        onTouchEnded(dialogs().btnAction(), [this, classNumber, line] { itemReleaseBtnEvent(classNumber, line); });
+        dialogs().btnAction()->setVisible(true);
     }
     const int price = heartPriceSetting(entry.at("price"), "a class item");
-    if (btnHeart != nullptr) {
+    if (dialogs().btnHeart() != nullptr) {
         setHeartPriceLabel(price);
-        if (!heartsCover(price)) lockPayButton(btnHeart);
-        btnHeart->setVisible(true);
-        onTouchEnded(btnHeart, [this, price, classNumber, line] { itemHeartBtnEvent(price, classNumber, line); });
+        if (!heartsCover(price)) lockPayButton(dialogs().btnHeart());
+        dialogs().btnHeart()->setVisible(true);
+        onTouchEnded(dialogs().btnHeart(), [this, price, classNumber, line] { itemHeartBtnEvent(price, classNumber, line); });
     }
     const long long cost = SafeNumber::parseInt64(entry.at("release").asString());
     const std::string costText = TextFormat::format(section("item").at("class").at("dialog_text2").asString(),
@@ -116,21 +116,21 @@ void ShopScene::showBuyableItemView(int classNumber, int line) {
 }
 
 void ShopScene::showLockedItemView() {
-    btnAction = engine::findWidgetByName<engine::Button>(imgDialog, "btnBuy");
-    if (btnAction == nullptr) return;
-    lockPayButton(btnAction);
-    btnAction->setVisible(true);
-    btnAction->setPositionX(imgDialog->getContentSize().width / 2);
+    dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnBuy"));
+    if (dialogs().btnAction() == nullptr) return;
+    lockPayButton(dialogs().btnAction());
+    dialogs().btnAction()->setVisible(true);
+    dialogs().btnAction()->setPositionX(dialogs().imgDialog()->getContentSize().width / 2);
 }
 
 // ------------------------------------------------------------------ paying in count
 
 void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
-    isDialogBusy = true;
+    dialogs().setBusy(true);
     if (userDefault->getBoolForKey(StoreKeys::classItem(classNumber), false) ||
-        userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1) < kBuyableLevel) {
+        StoreKeys::kClassLevel.read(*userDefault, classNumber) < kBuyableLevel) {
         refusePurchase("a class item", "it is owned already or its class is below level 2");
         return;
     }
@@ -140,8 +140,8 @@ void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
         canNotReleased();
         return;
     }
-    if (btnAction != nullptr) btnAction->setVisible(false);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     storeClassItem(classNumber);
     showClassItemBought(classNumber, line);
 }
@@ -149,17 +149,17 @@ void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
 // ------------------------------------------------------------------ paying in hearts
 
 void ShopScene::itemHeartBtnEvent(int price, int classNumber, int line) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
     pendingPrice = price;
     pendingClass = classNumber;
     pendingRow = line;
     pendingKey = StoreKeys::classItem(classNumber);
-    askingDialog_ = dialogRoot;
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "getItem");
+    askingDialog_ = dialogs().root();
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), kGetItem);
 }
 
-bool ShopScene::itemDialogAsking() const { return askingDialogStillOpen() && itemDialog_.lock() == dialogRoot; }
+bool ShopScene::itemDialogAsking() const { return askingDialogStillOpen() && itemDialog_.lock() == dialogs().root(); }
 
 void ShopScene::getItem(void*) {
     // An answer uses the question's payload up, whatever comes of it.
@@ -179,7 +179,7 @@ void ShopScene::getItem(void*) {
             refusePurchase("a class item", "it is owned already");
             return false;
         }
-        if (userDefault->getIntegerForKey(StoreKeys::classLevel(classNumber), 1) < kBuyableLevel) {
+        if (StoreKeys::kClassLevel.read(*userDefault, classNumber) < kBuyableLevel) {
             refusePurchase("a class item", "its class is below level 2");
             return false;
         }
@@ -187,12 +187,12 @@ void ShopScene::getItem(void*) {
     };
     if (!heartsStillCover("a class item") || !stillSold()) {
         pendingPrice = 0;
-        lockPayButton(btnHeart);
+        lockPayButton(dialogs().btnHeart());
         return;
     }
-    isDialogBusy = true;
-    if (btnAction != nullptr) btnAction->setVisible(false);
-    if (btnHeart != nullptr) btnHeart->setVisible(false);
+    dialogs().setBusy(true);
+    if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
+    if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
     storeClassItem(classNumber);
     payPendingHearts();
     pendingPrice = 0;

@@ -22,11 +22,13 @@
 #include "services/PointManager.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
 #include "services/TextFormat.h"
 
 namespace {
 
 using common::SafeNumber;
+using common::StoreKeys;
 using common::TextFormat;
 
 constexpr int kDefence = 1;
@@ -59,22 +61,24 @@ int limitPlacePrice(int places) {
 
 bool ShopScene::isDefenseKind(int kind) { return kind == kDefence || kind == kLimitPlace; }
 
-const char* ShopScene::defenseKey(int kind) { return kind == kDefence ? "defense_count" : "defense_max"; }
+const char* ShopScene::defenseKey(int kind) {
+    return kind == kDefence ? StoreKeys::kDefenseCount : StoreKeys::kDefenseMax;
+}
 
 const engine::Value& ShopScene::defenseEntry(int kind) const {
     return section("item").at("defense").at(std::to_string(kind));
 }
 
 bool ShopScene::defenseCanGrow(int kind) const {
-    const int held = userDefault->getIntegerForKey("defense_count", 0);
-    const int limit = userDefault->getIntegerForKey("defense_max", 0);
+    const int held = userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0);
+    const int limit = userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0);
     if (kind == kDefence) return limit >= 1 && held < limit;
     return limit < defenseEntry(kLimitPlace).at("limit").asInt();
 }
 
 int ShopScene::defenseHeartPrice(int kind) const {
     if (kind == kDefence) return heartPriceSetting(defenseEntry(kDefence).at("price"), "a defence");
-    return limitPlacePrice(userDefault->getIntegerForKey("defense_max", 0));
+    return limitPlacePrice(userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0));
 }
 
 long long ShopScene::defenseCountCost(int kind) const {
@@ -97,14 +101,14 @@ std::string ShopScene::defenseCostText(int kind) {
 
 std::string ShopScene::defenseBodyText(int kind) const {
     // The limit's text names the limit it will have.
-    const int shown = kind == kDefence ? userDefault->getIntegerForKey("defense_count", 0)
-                                       : plusOne(userDefault->getIntegerForKey("defense_max", 0));
+    const int shown = kind == kDefence ? userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0)
+                                       : plusOne(userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0));
     return TextFormat::format(defenseEntry(kind).at("dialog_text").asString(), {shown});
 }
 
 engine::Button* ShopScene::defenseCountButton(int kind) const {
-    if (imgDialog == nullptr) return nullptr;
-    return engine::findWidgetByName<engine::Button>(imgDialog, kind == kDefence ? "btnBuy" : "btnLimit");
+    if (dialogs().imgDialog() == nullptr) return nullptr;
+    return engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), kind == kDefence ? "btnBuy" : "btnLimit");
 }
 
 // ------------------------------------------------------------------ the dialog
@@ -115,7 +119,7 @@ void ShopScene::createDefenseDialog(int kind) {
         return;
     }
     if (!loadPurchaseDialog("defence dialog")) return;
-    defenseDialog_ = dialogRoot;
+    defenseDialog_ = dialogs().root();
     setLabelDefenseDialog(kind);
     addDialogPicture(defenseEntry(kind).at("path").asString(), true);
     attachDialogClose();
@@ -123,14 +127,14 @@ void ShopScene::createDefenseDialog(int kind) {
 }
 
 void ShopScene::setLabelDefenseDialog(int kind) {
-    btnAction = defenseCountButton(kind);
-    if (btnAction != nullptr) {
-        btnAction->setVisible(true);
-        onTouchEnded(btnAction, [this, kind] { defenseReleaseBtnEvent(kind); });
+    dialogs().setBtnAction(defenseCountButton(kind));
+    if (dialogs().btnAction() != nullptr) {
+        dialogs().btnAction()->setVisible(true);
+        onTouchEnded(dialogs().btnAction(), [this, kind] { defenseReleaseBtnEvent(kind); });
     }
     lockDefensePayButtons(kind);
     setHeartPriceLabel(defenseHeartPrice(kind));
-    onTouchEnded(btnHeart, [this, kind] { defenseHeartBtnEvent(kind); });
+    onTouchEnded(dialogs().btnHeart(), [this, kind] { defenseHeartBtnEvent(kind); });
 
     addDialogTitle(defenseEntry(kind).at("name").asString());
     addDialogText(defenseCostText(kind), kTagPriceText, kTextSize, 0.5f, kCostDrop, 0.0f);
@@ -139,28 +143,29 @@ void ShopScene::setLabelDefenseDialog(int kind) {
 }
 
 void ShopScene::showDefenseFullReason(int kind) {
-    if (imgDialog == nullptr || defenseCanGrow(kind) || imgDialog->getChildByTag(kTagFullReason) != nullptr) return;
+    engine::Node* panel = dialogs().imgDialog();
+    if (panel == nullptr || defenseCanGrow(kind) || panel->getChildByTag(kTagFullReason) != nullptr) return;
     addDialogText(defenseEntry(kind).at("full_text").asString(), kTagFullReason, kReasonSize, 0.5f, kReasonDrop, 0.0f);
 }
 
 void ShopScene::lockDefensePayButtons(int kind) {
     const bool canGrow = defenseCanGrow(kind);
     if (!canGrow) lockPayButton(defenseCountButton(kind));
-    if (!canGrow || !heartsCover(defenseHeartPrice(kind))) lockPayButton(btnHeart);
+    if (!canGrow || !heartsCover(defenseHeartPrice(kind))) lockPayButton(dialogs().btnHeart());
 }
 
 void ShopScene::updateDefenseLabel(int kind) {
     if (!isDefenseKind(kind)) return;
-    const bool open = imgDialog != nullptr && defenseDialog_.lock() == dialogRoot;
+    const bool open = dialogs().imgDialog() != nullptr && defenseDialog_.lock() == dialogs().root();
     if (open) {
         lockDefensePayButtons(kind);
         showDefenseFullReason(kind);
-        if (kind == kLimitPlace && btnHeart != nullptr && btnHeart->isEnabled()) setHeartPriceLabel(defenseHeartPrice(kind));
-        if (auto* cost = dynamic_cast<engine::Label*>(imgDialog->getChildByTag(kTagPriceText))) {
+        if (kind == kLimitPlace && dialogs().btnHeart() != nullptr && dialogs().btnHeart()->isEnabled()) setHeartPriceLabel(defenseHeartPrice(kind));
+        if (auto* cost = dynamic_cast<engine::Label*>(dialogs().imgDialog()->getChildByTag(kTagPriceText))) {
             const std::string text = defenseCostText(kind);
             if (!text.empty()) cost->setString(text);
         }
-        if (auto* body = dynamic_cast<engine::Label*>(imgDialog->getChildByTag(kTagBody))) {
+        if (auto* body = dynamic_cast<engine::Label*>(dialogs().imgDialog()->getChildByTag(kTagBody))) {
             const std::string text = defenseBodyText(kind);
             if (!text.empty()) body->setString(text);
         }
@@ -170,8 +175,8 @@ void ShopScene::updateDefenseLabel(int kind) {
     if (kind != kLimitPlace || defenseCanGrow(kLimitPlace)) return;
     // The limit is reached: the dialog keeps only its locked buttons, the panel shows "MAX".
     if (open) {
-        while (engine::Node* body = imgDialog->getChildByTag(kTagBody)) imgDialog->removeChild(body, true);
-        while (engine::Node* cost = imgDialog->getChildByTag(kTagPriceText)) imgDialog->removeChild(cost, true);
+        while (engine::Node* body = dialogs().imgDialog()->getChildByTag(kTagBody)) dialogs().imgDialog()->removeChild(body, true);
+        while (engine::Node* cost = dialogs().imgDialog()->getChildByTag(kTagPriceText)) dialogs().imgDialog()->removeChild(cost, true);
     }
     engine::Node* defense = layoutDefense();
     auto* limitButton = defense != nullptr ? engine::findWidgetByName<engine::Button>(defense, "btnDefenseLimit") : nullptr;
@@ -183,8 +188,8 @@ void ShopScene::updateDefenseLabel(int kind) {
 void ShopScene::rewriteDefensePanel() {
     engine::Node* defense = layoutDefense();
     if (defense == nullptr) return;
-    const int held = userDefault->getIntegerForKey("defense_count", 0);
-    const int limit = userDefault->getIntegerForKey("defense_max", 0);
+    const int held = userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0);
+    const int limit = userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0);
     if (auto* label = dynamic_cast<engine::Label*>(defense->getChildByTag(kTagDefenseHeld))) {
         label->setString(TextFormat::format(setting("shop", "defense").asString(), {held}));
     }
@@ -199,7 +204,7 @@ void ShopScene::rewriteDefensePanel() {
 // ------------------------------------------------------------------ paying in count
 
 void ShopScene::defenseReleaseBtnEvent(int kind) {
-    if (isDialogBusy || isScheduled(kCountTapPauseKey)) return;
+    if (dialogs().isBusy() || isScheduled(kCountTapPauseKey)) return;
     Sounds::playSE(kSoundOpen);
     const char* key = defenseKey(kind);
     if (!defenseCanGrow(kind)) {
@@ -221,7 +226,7 @@ void ShopScene::defenseReleaseBtnEvent(int kind) {
 // ------------------------------------------------------------------ paying in hearts
 
 void ShopScene::defenseHeartBtnEvent(int kind) {
-    if (isDialogBusy) return;
+    if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
     const int price = defenseHeartPrice(kind);
     if (!heartsCover(price) || !defenseCanGrow(kind)) {
@@ -232,12 +237,12 @@ void ShopScene::defenseHeartBtnEvent(int kind) {
     pendingPrice = price;
     pendingItemNo = kind;
     pendingKey = defenseKey(kind);
-    askingDialog_ = dialogRoot;
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), "defenseHeart");
+    askingDialog_ = dialogs().root();
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), kDefenseHeart);
 }
 
 bool ShopScene::defenseDialogAsking() const {
-    return askingDialogStillOpen() && defenseDialog_.lock() == dialogRoot;
+    return askingDialogStillOpen() && defenseDialog_.lock() == dialogs().root();
 }
 
 void ShopScene::getDefense(void*) {

@@ -28,7 +28,7 @@ constexpr int kSoundClose = 22;
 }  // namespace
 
 bool ShopScene::loadPurchaseDialog(const char* what) {
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
     engine::ImageView* panel = root ? engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog") : nullptr;
     engine::ImageView* plate = panel != nullptr ? engine::findWidgetByName<engine::ImageView>(panel, "imgLabel") : nullptr;
@@ -38,27 +38,27 @@ bool ShopScene::loadPurchaseDialog(const char* what) {
                          kDialogLayout);
         return false;
     }
-    adoptDialog(root, panel);
-    imgLabel = plate;
-    btnClose = close;
-    btnAction = nullptr;
-    btnHeart = engine::findWidgetByName<engine::Button>(panel, "btnHeart");
+    dialogs().adopt(root, panel);
+    dialogs().setImgLabel(plate);
+    dialogs().setBtnClose(close);
+    dialogs().setBtnAction(nullptr);
+    dialogs().setBtnHeart(engine::findWidgetByName<engine::Button>(panel, "btnHeart"));
     return true;
 }
 
 void ShopScene::addDialogPicture(const std::string& frame, bool revealed) {
     auto picture = engine::Sprite::createWithSpriteFrameName(frame);
     if (!picture) return;  // the cache has logged the missing picture
-    const engine::Size panel = imgDialog->getContentSize();
+    const engine::Size panel = dialogs().imgDialog()->getContentSize();
     picture->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     picture->setPosition(panel.width / 2, panel.height / 2 + kPictureRaise);
     if (!revealed) picture->setColor(engine::Color3B::black());
-    imgDialog->addChild(picture, kPieceZ, kTagDialogPicture);
+    dialogs().imgDialog()->addChild(picture, kPieceZ, kTagDialogPicture);
 }
 
 void ShopScene::addDialogTitle(const std::string& text) {
-    const engine::Size plate = imgLabel->getContentSize();
-    replaceChild(imgLabel,
+    const engine::Size plate = dialogs().imgLabel()->getContentSize();
+    replaceChild(dialogs().imgLabel(),
                  makeLabel(text, kTitleSize, engine::Vec2(0.5f, 0.5f), engine::Vec2(plate.width / 2, plate.height / 2),
                            plate.width),
                  kTagConfirm);
@@ -66,41 +66,41 @@ void ShopScene::addDialogTitle(const std::string& text) {
 
 void ShopScene::addDialogText(const std::string& text, int tag, int size, float anchorY, float drop, float widthMargin) {
     if (text.empty()) return;
-    const engine::Size panel = imgDialog->getContentSize();
+    const engine::Size panel = dialogs().imgDialog()->getContentSize();
     auto label = makeLabel(text, size, engine::Vec2(0.5f, anchorY), engine::Vec2(panel.width / 2, panel.height / 2 - drop),
                            panel.width - widthMargin);
     if (!label) return;
     label->setLineHeight(static_cast<float>(getLineHeight(static_cast<float>(size))));
-    replaceChild(imgDialog, label, tag);
+    replaceChild(dialogs().imgDialog(), label, tag);
 }
 
 void ShopScene::setHeartPriceLabel(int price) {
-    if (btnHeart == nullptr) return;
+    if (dialogs().btnHeart() == nullptr) return;
     const std::string text = price >= 0 ? std::to_string(price) : "-";
-    if (auto* shown = dynamic_cast<engine::Label*>(btnHeart->getChildByTag(kTagConfirm))) {
+    if (auto* shown = dynamic_cast<engine::Label*>(dialogs().btnHeart()->getChildByTag(kTagConfirm))) {
         shown->setString(text);
         return;
     }
-    const engine::Size size = btnHeart->getContentSize();
+    const engine::Size size = dialogs().btnHeart()->getContentSize();
     auto label = makeLabel(text, kHeartPriceSize, engine::Vec2(0.0f, 0.5f),
                            engine::Vec2(size.width / 2 + kHeartPriceIndent, size.height / 2), size.width);
     if (!label) return;
     label->setAlignment(engine::TextHAlignment::LEFT);
-    replaceChild(btnHeart, label, kTagConfirm);
+    replaceChild(dialogs().btnHeart(), label, kTagConfirm);
 }
 
 void ShopScene::attachDialogClose() {
-    engine::Button* close = btnClose;
+    engine::Button* close = dialogs().btnClose();
     onTouchEnded(close, [this, close] {
         Sounds::playSE(kSoundClose);
         close->setEnabled(false);
-        isDialogBusy = false;
+        dialogs().setBusy(false);
         hideDialog();
     });
 }
 
 void ShopScene::showPurchaseDialog() {
-    addChild(dialogRoot, kDialogZ, kTagDialog);
+    addChild(dialogs().root(), kDialogZ, kTagDialog);
     showDialog();
 }
 

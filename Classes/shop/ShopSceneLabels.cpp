@@ -17,6 +17,7 @@
 
 namespace {
 
+using common::StoreKeys;
 using common::TextFormat;
 
 constexpr int kLabelZ = 2;
@@ -115,7 +116,7 @@ void ShopScene::setOtherLabel() {
 void ShopScene::rewriteBoostCounts() {
     for (int i = 1; i <= kBoostItems; ++i) {
         setGoodLabels(layoutBoost(), "boost", i, kBoostCountDrop,
-                      userDefault->getIntegerForKey(common::StoreKeys::indexed("boost%02d_count", i), 0));
+                      userDefault->getIntegerForKey(common::StoreKeys::boostCount(i), 0));
     }
 }
 
@@ -162,8 +163,10 @@ void ShopScene::setDefenseLabels() {
         if (label) label->setAlignment(engine::TextHAlignment::LEFT);
         replaceChild(defense, label, tag);
     };
-    addLeftLabel(kTagDefenseHeld, "defense", "defense_count", kDefenseHeldSize, size.height / 2 + kDefenseHeldRaise);
-    addLeftLabel(kTagDefenseLimit, "defense_limit", "defense_max", kDefenseLimitSize, size.height / 2 - kDefenseLimitDrop);
+    addLeftLabel(kTagDefenseHeld, "defense", StoreKeys::kDefenseCount, kDefenseHeldSize,
+                 size.height / 2 + kDefenseHeldRaise);
+    addLeftLabel(kTagDefenseLimit, "defense_limit", StoreKeys::kDefenseMax, kDefenseLimitSize,
+                 size.height / 2 - kDefenseLimitDrop);
 }
 
 // ------------------------------------------------------------------ counters

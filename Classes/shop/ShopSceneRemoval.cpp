@@ -23,6 +23,9 @@
 #include "platform/store.h"
 #include "services/PointManager.h"
 #include "services/Sounds.h"
+#include "services/StoreKeys.h"
+
+using common::StoreKeys;
 
 namespace {
 
@@ -45,16 +48,16 @@ constexpr int kNormalMusic = 1;
 const engine::Color3B kUnaffordableGrey{166, 166, 166};
 
 struct Removal {
-    const char* entry;        // settings "item" entry, and the stored flag of the purchase
-    const char* actionName;   // posted by the confirmation's yes
+    common::BoolKey flag;     // stored once bought; also names its settings "item" entry
+    ConfirmedAction action;   // the confirmation's yes posts its name
     const char* buttonName;   // the shop's button, sold out once bought
     const char* trackedLabel; // analytics label
 };
 
 // Kind 3 ads, kind 4 enemies; null for anything else.
 const Removal* removalOf(int kind) {
-    static constexpr Removal kAds{"ad_delete", "adDelete", "btnItem04", "広告削除"};
-    static constexpr Removal kEnemies{"enemy_delete", "enemyDelete", "btnItem03", "敵削除"};
+    static constexpr Removal kAds{StoreKeys::kAdDelete, ShopScene::kAdDelete, "btnItem04", "広告削除"};
+    static constexpr Removal kEnemies{StoreKeys::kEnemyDelete, ShopScene::kEnemyDelete, "btnItem03", "敵削除"};
     if (kind == kAdRemoval) return &kAds;
     if (kind == kEnemyRemoval) return &kEnemies;
     return nullptr;
@@ -89,7 +92,7 @@ void ShopScene::createDeleteDialog(int kind) {
         engine::logWarning("removal dialog: no removal of kind %d", kind);
         return;
     }
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::ImageView* panel = nullptr;
     engine::WidgetPtr root = loadGoodsDialog(kRemovalLayout, panel);
     if (!root) return;
@@ -100,15 +103,15 @@ void ShopScene::createDeleteDialog(int kind) {
         engine::logError("removal dialog: %s lacks imgLabel, btnHeart or btnClose; no dialog", kRemovalLayout);
         return;
     }
-    adoptDialog(root, panel);
-    imgLabel = plate;
-    btnHeart = heart;
-    btnClose = close;
-    btnAction = nullptr;
-    btnBuy = nullptr;
+    dialogs().adopt(root, panel);
+    dialogs().setImgLabel(plate);
+    dialogs().setBtnHeart(heart);
+    dialogs().setBtnClose(close);
+    dialogs().setBtnAction(nullptr);
+    dialogs().setBtnBuy(nullptr);
     removalDialog_ = root;
 
-    const engine::Value& entry = section("item").at(removal->entry);
+    const engine::Value& entry = section("item").at(removal->flag.name);
     const engine::Size plateSize = plate->getContentSize();
     replaceChild(plate,
                  makeLabel(entry.at("name").asString(), kNameSize, engine::Vec2(0.5f, 0.5f),
@@ -122,7 +125,7 @@ void ShopScene::createDeleteDialog(int kind) {
         replaceChild(panel, body, kTagConfirm);
     }
 
-    const int price = removalPrice(entry, removal->entry);
+    const int price = removalPrice(entry, removal->flag);
     const engine::Size heartSize = heart->getContentSize();
     if (auto label = makeLabel(price >= 0 ? std::to_string(price) : "-", kPriceSize, engine::Vec2(0.0f, 0.5f),
                                engine::Vec2(heartSize.width / 2 + kPriceIndent, heartSize.height / 2), heartSize.width)) {
@@ -131,7 +134,7 @@ void ShopScene::createDeleteDialog(int kind) {
     }
     // The dialog's only pay button, in the middle.
     heart->setPositionX(size.width / 2);
-    if (!affordable(price) || userDefault->getBoolForKey(removal->entry)) {
+    if (!affordable(price) || userDefault->getBoolForKey(removal->flag)) {
         heart->setEnabled(false);
         heart->setColor(kUnaffordableGrey);
     } else {
@@ -146,7 +149,7 @@ void ShopScene::createDeleteDialog(int kind) {
     onTouchEnded(close, [this, close, own = root.get()] {
         Sounds::playSE(kSoundClose);
         close->setEnabled(false);
-        if (dialogRoot.get() == own) hideDialog();
+        if (dialogs().root().get() == own) hideDialog();
     });
 
     addChild(root, kDialogZ, kTagDialog);
@@ -156,16 +159,16 @@ void ShopScene::createDeleteDialog(int kind) {
 void ShopScene::deleteHeartBtnEvent(int price, int kind) {
     Sounds::playSE(kSoundOpen);
     const Removal* removal = removalOf(kind);
-    if (removal == nullptr || userDefault->getBoolForKey(removal->entry) || !affordable(price)) {
+    if (removal == nullptr || userDefault->getBoolForKey(removal->flag) || !affordable(price)) {
         engine::logInfo("removal %d: bought already or %d hearts do not cover the price", kind,
                         common::PointManager::getPoint());
         return;
     }
     pendingPrice = price;
     pendingItemNo = kind;
-    pendingKey = removal->entry;
-    askingDialog_ = dialogRoot;
-    createConfirmDialog(setting("dialog", "heart_confirm").asString(), removal->actionName);
+    pendingKey = removal->flag.name;
+    askingDialog_ = dialogs().root();
+    createConfirmDialog(setting("dialog", "heart_confirm").asString(), removal->action);
 }
 
 // ------------------------------------------------------------------ the answers
@@ -173,23 +176,24 @@ void ShopScene::deleteHeartBtnEvent(int price, int kind) {
 bool ShopScene::takeRemovalAnswer(int kind) {
     const Removal* removal = removalOf(kind);
     const engine::WidgetPtr asking = askingDialog_.lock();
-    const bool asked = asking && asking == removalDialog_.lock() && asking == dialogRoot && isDialogOpen(asking.get()) &&
-                       pendingItemNo == kind && removal != nullptr && pendingKey == removal->entry;
+    const bool asked = asking && asking == removalDialog_.lock() && asking == dialogs().root() &&
+                       dialogs().isOpen(asking.get()) && pendingItemNo == kind && removal != nullptr &&
+                       pendingKey == removal->flag.name;
     pendingItemNo = 0;
     pendingKey.clear();
     askingDialog_.reset();
     if (!asked) {
         engine::logInfo("%s: no removal dialog waits for this answer; nothing is paid",
-                        removal != nullptr ? removal->actionName : "removal");
+                        removal != nullptr ? removal->action.name : "removal");
         pendingPrice = 0;
         return false;
     }
-    if (userDefault->getBoolForKey(removal->entry)) {
-        refusePurchase(removal->entry, "it is bought already");
+    if (userDefault->getBoolForKey(removal->flag)) {
+        refusePurchase(removal->flag, "it is bought already");
         pendingPrice = 0;
         return false;
     }
-    if (!heartsStillCover(removal->entry)) {
+    if (!heartsStillCover(removal->flag)) {
         pendingPrice = 0;
         return false;
     }
@@ -197,7 +201,7 @@ bool ShopScene::takeRemovalAnswer(int kind) {
 }
 
 void ShopScene::markRemovalBought(const char* buttonName, const char* storeKey, int kind) {
-    showLock(btnHeart);
+    showLock(dialogs().btnHeart());
     // With the flag stored, the shop's button takes its sold-out look.
     setRemovalButton(buttonName, storeKey, kind);
     updatePointLabel(0.0f);
@@ -206,7 +210,7 @@ void ShopScene::markRemovalBought(const char* buttonName, const char* storeKey, 
 void ShopScene::adDelete(void*) {
     if (!takeRemovalAnswer(kAdRemoval)) return;
     const Removal& removal = *removalOf(kAdRemoval);
-    userDefault->setBoolForKey(removal.entry, true);
+    userDefault->setBoolForKey(removal.flag, true);
     userDefault->flush();
     payPendingHearts();
     pendingPrice = 0;
@@ -214,24 +218,24 @@ void ShopScene::adDelete(void*) {
     if (engine::Node* backing = getChildByTag(kTagBannerBacking)) removeChild(backing, true);
     Ads::AdManager::hideBanner();
     slideFooterDown();
-    markRemovalBought(removal.buttonName, removal.entry, kAdRemoval);
+    markRemovalBought(removal.buttonName, removal.flag, kAdRemoval);
     ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", removal.trackedLabel, 0);
 }
 
 void ShopScene::enemyDelete(void*) {
     if (!takeRemovalAnswer(kEnemyRemoval)) return;
     const Removal& removal = *removalOf(kEnemyRemoval);
-    const bool raidWasUnderWay = userDefault->getBoolForKey("raid_now");
-    userDefault->setBoolForKey("raid_now", false);
-    userDefault->setInteger64ForKey("raid_schedule", 0);
-    userDefault->setIntegerForKey("raid_schedule_time", 0);
-    userDefault->setBoolForKey(removal.entry, true);
+    const bool raidWasUnderWay = userDefault->getBoolForKey(StoreKeys::kRaidNow);
+    userDefault->setBoolForKey(StoreKeys::kRaidNow, false);
+    userDefault->setInteger64ForKey(StoreKeys::kRaidSchedule, 0);
+    userDefault->setIntegerForKey(StoreKeys::kRaidScheduleTime, 0);
+    userDefault->setBoolForKey(removal.flag, true);
     userDefault->flush();
     payPendingHearts();
     pendingPrice = 0;
 
     stopRaidForGood(raidWasUnderWay);
-    markRemovalBought(removal.buttonName, removal.entry, kEnemyRemoval);
+    markRemovalBought(removal.buttonName, removal.flag, kEnemyRemoval);
     ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", removal.trackedLabel, 0);
 }
 

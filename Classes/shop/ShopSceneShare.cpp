@@ -24,6 +24,7 @@
 
 namespace {
 
+using common::StoreKeys;
 using common::TextFormat;
 
 constexpr int kDialogZ = 15;
@@ -58,7 +59,7 @@ engine::WidgetPtr ShopScene::loadGoodsDialog(const char* file, engine::ImageView
 void ShopScene::createShareDialog() {
     // The picture the share sheet may attach: the screen as it is now, before the dialog covers it.
     screenShotTrimming();
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::ImageView* panel = nullptr;
     engine::WidgetPtr root = loadGoodsDialog("DialogShare.json", panel);
     if (!root) return;
@@ -69,10 +70,8 @@ void ShopScene::createShareDialog() {
         engine::logError("share dialog: DialogShare.json lacks btnTwitter, btnFacebook or btnClose; no dialog");
         return;
     }
-    adoptDialog(root, panel);
-    btnClose = close;
-    btnTwitter = twitter;
-    btnFacebook = facebook;
+    dialogs().adopt(root, panel);
+    dialogs().setBtnClose(close);
     shareDialog_ = root;
 
     const engine::Value& share = section("item").at("boost").at(std::to_string(kShareBoost));
@@ -90,7 +89,7 @@ void ShopScene::createShareDialog() {
     onTouchEnded(close, [this, close, own = root.get()] {
         Sounds::playSE(kSoundClose);
         close->setEnabled(false);
-        if (dialogRoot.get() == own) hideDialog();
+        if (dialogs().root().get() == own) hideDialog();
     });
 
     addChild(root, kDialogZ, kTagDialog);
@@ -101,7 +100,9 @@ void ShopScene::createShareDialog() {
 void ShopScene::drawShareInterstitial() {
     // Drawn whatever follows, so the random sequence does not depend on the state.
     const int draw = static_cast<int>(engine::System::random32() % 100) + 1;
-    if (userDefault->getBoolForKey("ad_delete") || !userDefault->getBoolForKey("tutorial_end")) return;
+    if (userDefault->getBoolForKey(StoreKeys::kAdDelete) || !userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
+        return;
+    }
     const auto it = adFrequency.find("SHARE_DIALOG");
     int chance = it == adFrequency.end() ? 0 : it->second.asInt();
     // The ad configuration's frequency wins whenever it is not 0, its absent mark (-99) included.
@@ -112,7 +113,7 @@ void ShopScene::drawShareInterstitial() {
 // ------------------------------------------------------------------ review
 
 void ShopScene::createReviewDialog() {
-    removeDialogsOfScreen();
+    dialogs().closeAll();
     engine::ImageView* panel = nullptr;
     engine::WidgetPtr root = loadGoodsDialog("DialogReview.json", panel);
     if (!root) return;
@@ -122,12 +123,12 @@ void ShopScene::createReviewDialog() {
         engine::logError("review dialog: DialogReview.json lacks btnReview or btnClose; no dialog");
         return;
     }
-    adoptDialog(root, panel);
-    btnClose = close;
+    dialogs().adopt(root, panel);
+    dialogs().setBtnClose(close);
 
     engine::Widget* own = root.get();
     onTouchEnded(review, [this, review, own] { reviewBtnEvent(*review, own); });
-    if (userDefault->getIntegerForKey("status_flag", 2) != kReviewTextHidden) {
+    if (StoreKeys::kStatusFlag.read(*userDefault) != kReviewTextHidden) {
         const engine::Value& boosts = section("item").at("boost");
         const std::string text = TextFormat::format(
             setting("dialog", "review").asString(),
@@ -143,7 +144,7 @@ void ShopScene::createReviewDialog() {
     onTouchEnded(close, [this, close, own] {
         Sounds::playSE(kSoundClose);
         close->setEnabled(false);
-        if (dialogRoot.get() == own) hideDialog();
+        if (dialogs().root().get() == own) hideDialog();
     });
 
     addChild(root, kDialogZ, kTagDialog);
@@ -157,7 +158,7 @@ void ShopScene::reviewBtnEvent(engine::Button& review, const engine::Widget* own
                                                           setting("app", "PACKAGE_NAME").asString());
     if (!address.empty()) OpenUrl::show(address.c_str());
     const std::string thanks = setting("dialog", "review_res_text").asString();
-    if (dialogRoot.get() == own) {
+    if (dialogs().root().get() == own) {
         hideDialog(thanks);
     } else {
         createNormalDialog(thanks);
@@ -166,7 +167,7 @@ void ShopScene::reviewBtnEvent(engine::Button& review, const engine::Widget* own
 }
 
 void ShopScene::giveReviewReward() {
-    if (userDefault->getBoolForKey("get_review_item", false)) {
+    if (userDefault->getBoolForKey(StoreKeys::kGetReviewItem, false)) {
         engine::logInfo("review: the reward was given before; nothing more");
         return;
     }
@@ -176,11 +177,11 @@ void ShopScene::giveReviewReward() {
             engine::logWarning("review: dialog/%s is %d, not boost 1 or 2; that bonus is left out", key, boost);
             continue;
         }
-        const std::string countKey = common::StoreKeys::indexed("boost%02d_count", boost);
+        const std::string countKey = common::StoreKeys::boostCount(boost);
         const int held = userDefault->getIntegerForKey(countKey, 0);
         userDefault->setIntegerForKey(countKey, common::SafeNumber::toInt(static_cast<double>(held) + 1.0));
     }
-    userDefault->setBoolForKey("get_review_item", true);
+    userDefault->setBoolForKey(StoreKeys::kGetReviewItem, true);
     userDefault->flush();
 
     updateBoostLabel(nullptr);

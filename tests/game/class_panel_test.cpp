@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/label.h"
@@ -149,7 +150,7 @@ protected:
     engine::Node* openDialog() const {
         MainScene* main = screen();
         engine::Node* root = main->getChildByTag(Common::kTagDialog);
-        return root != nullptr && root->isVisible() && main->dialogRoot.get() == root ? root : nullptr;
+        return root != nullptr && root->isVisible() && main->dialogs().root().get() == root ? root : nullptr;
     }
     void openClassDialog(int c) {
         tapLevelUp(c);
@@ -157,7 +158,7 @@ protected:
         ASSERT_NE(openDialog(), nullptr) << "class " << c << "'s dialog did not open";
     }
     std::string panelText(int tag) const {
-        auto* label = screen()->imgDialog->getChildByTag<engine::Label>(tag);
+        auto* label = screen()->dialogs().imgDialog()->getChildByTag<engine::Label>(tag);
         return label == nullptr ? "<none>" : label->getString();
     }
     bool tapRelease() { return game_->tap("imgDialog/btnRelease"); }
@@ -189,7 +190,7 @@ protected:
         return common::SafeNumber::sixDecimals(common::Economy(store(), settings).updateFecundity());
     }
     // Whether the story layer is up with its listener.
-    bool storyPlaying() const { return screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen()->storyPlayer().isPlaying(); }
     void tapStoryToItsEnd() {
         for (int taps = 0; storyPlaying() && taps < 200; ++taps) ASSERT_TRUE(game_->tap("btnTap"));
         game_->advance(0.5);  // the closing fade
@@ -285,7 +286,7 @@ TEST_F(ClassPanelTest, ClassesAreReleasedInOrderOnly) {
     EXPECT_EQ(screen()->releaseClass, 0);
     ASSERT_NE(openDialog(), nullptr) << "a message dialog replaces the class dialog";
     bool messageShown = false;
-    for (const auto& child : screen()->imgDialog->getChildren()) {
+    for (const auto& child : screen()->dialogs().imgDialog()->getChildren()) {
         auto* label = dynamic_cast<engine::Label*>(child.get());
         messageShown = messageShown || (label != nullptr && label->getString() == settingText("dialog", "not_release"));
     }
@@ -372,7 +373,7 @@ TEST_F(ClassPanelTest, AReleaseKeepsTheTabsAndLevelUpButtonsStillUntilItsStoryEn
 
     game().advance(1.6);
     ASSERT_TRUE(storyPlaying()) << "story 3 starts when the doors have opened";
-    EXPECT_EQ(main->scenarioId, 3);
+    EXPECT_EQ(main->storyPlayer().scenarioId(), 3);
     EXPECT_EQ(screen()->releaseClass, 3);
     tapStoryToItsEnd();
     EXPECT_EQ(screen()->getChildByTag(Common::kTagStoryLayer), nullptr);
@@ -396,7 +397,7 @@ TEST_F(ClassPanelTest, ShortOfCountNothingIsPaidAndThePriceFlashesRed) {
     const size_t shakes = played(kSoundNotEnough);
     ASSERT_TRUE(tapRelease());
     EXPECT_EQ(played(kSoundNotEnough), shakes + 1);
-    auto* priceLabel = screen()->imgDialog->getChildByTag(Common::kTagPriceText);
+    auto* priceLabel = screen()->dialogs().imgDialog()->getChildByTag(Common::kTagPriceText);
     ASSERT_NE(priceLabel, nullptr);
     EXPECT_EQ(priceLabel->getColor(), (engine::Color3B{255, 0, 0}));
     EXPECT_EQ(store().getIntegerForKey("class01_count"), 0);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "collection/ClassScene.h"
+#include "frame/StoryPlayer.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
@@ -242,22 +243,22 @@ protected:
     }
     engine::Node* openDialog() const {
         engine::Node* root = screen()->getChildByTag(Common::kTagDialog);
-        return root != nullptr && screen()->dialogRoot.get() == root ? root : nullptr;
+        return root != nullptr && screen()->dialogs().root().get() == root ? root : nullptr;
     }
     engine::Button* dialogButton(const char* name) const {
-        return screen()->imgDialog != nullptr ? engine::findWidgetByName<engine::Button>(screen()->imgDialog, name) : nullptr;
+        return screen()->dialogs().imgDialog() != nullptr ? engine::findWidgetByName<engine::Button>(screen()->dialogs().imgDialog(), name) : nullptr;
     }
     bool usable(const char* name) const {
         engine::Button* button = dialogButton(name);
         return button != nullptr && button->isVisible() && button->isEnabled();
     }
-    engine::Label* panelText(int tag) const { return screen()->imgDialog->getChildByTag<engine::Label>(tag); }
+    engine::Label* panelText(int tag) const { return screen()->dialogs().imgDialog()->getChildByTag<engine::Label>(tag); }
     std::string panelString(int tag) const {
         engine::Label* label = panelText(tag);
         return label == nullptr ? "<none>" : label->getString();
     }
     std::string plateName() const {
-        auto* label = screen()->imgLabel->getChildByTag<engine::Label>(2006);
+        auto* label = screen()->dialogs().imgLabel()->getChildByTag<engine::Label>(2006);
         return label == nullptr ? "<none>" : label->getString();
     }
     bool tapPay() { return game_->tap("imgDialog/btnPowerUp"); }
@@ -291,7 +292,7 @@ protected:
         for (const auto& call : engine::CallJournal::callsTo("java", "trackEvent")) events.push_back(call.args);
         return events;
     }
-    bool storyPlaying() const { return screen() != nullptr && screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen() != nullptr && screen()->storyPlayer().isPlaying(); }
     void tapStoryToItsEnd() {
         for (int taps = 0; storyPlaying() && taps < 300; ++taps) ASSERT_TRUE(game_->tap("btnTap"));
         ASSERT_FALSE(storyPlaying());
@@ -452,7 +453,7 @@ TEST_F(ClassScreenTest, OnlyTheOwnedSecondRowItemsOpenTheirDialog) {
     });
     openDoorItem(5);
     EXPECT_EQ(plateName(), doorEntry(5).at("name").asString());
-    EXPECT_TRUE(shows(screen()->imgDialog->getChildByTag(Common::kTagDialogPicture), "upitem01_a_on.png"));
+    EXPECT_TRUE(shows(screen()->dialogs().imgDialog()->getChildByTag(Common::kTagDialogPicture), "upitem01_a_on.png"));
     EXPECT_FALSE(usable("btnPowerUp"));
     EXPECT_FALSE(usable("btnHeart"));
     closeDialog();
@@ -544,7 +545,7 @@ TEST_F(ClassScreenTest, TheLevelDialogShowsTheViewItsLevelIsIn) {
         EXPECT_EQ(usable("btnPowerUp"), c.payButtons);
         EXPECT_EQ(usable("btnHeart"), c.payButtons);
         engine::Button* pay = dialogButton("btnPowerUp");
-        const engine::Size panel = screen()->imgDialog->getContentSize();
+        const engine::Size panel = screen()->dialogs().imgDialog()->getContentSize();
         if (c.lockedPay) {
             EXPECT_TRUE(pay->isVisible());
             EXPECT_FALSE(pay->isEnabled());
@@ -561,7 +562,7 @@ TEST_F(ClassScreenTest, TheLevelDialogShowsTheViewItsLevelIsIn) {
         if (c.price != "<none>") {
             EXPECT_EQ(panelText(Common::kTagPriceText)->getPosition(), engine::Vec2(panel.width / 2, panel.height / 2 - 75));
         }
-        auto* picture = screen()->imgDialog->getChildByTag(Common::kTagDialogPicture);
+        auto* picture = screen()->dialogs().imgDialog()->getChildByTag(Common::kTagDialogPicture);
         EXPECT_TRUE(shows(picture, named("01_lv%02d_on.png", c.shown)));
         EXPECT_EQ(picture->getColor(), c.shown <= c.ownedLevel ? engine::Color3B::white() : engine::Color3B::black());
         EXPECT_EQ(picture->getPosition(), engine::Vec2(panel.width / 2, panel.height / 2 + 20));
@@ -594,14 +595,14 @@ TEST_F(ClassScreenTest, ALevelBoughtWithCountIsStoredShownAndMarksTheShopTab) {
     EXPECT_FALSE(dialogButton("btnHeart")->isVisible());
     EXPECT_TRUE(looksLike(levelButton(1, 2), Look::Owned, levelIcon(1, 2), "", ""));
     EXPECT_TRUE(looksLike(levelButton(1, 3), Look::Locked, "", levelLock(1, 3), "box_off.png")) << "one unit is short of 15";
-    EXPECT_TRUE(screen()->isDialogBusy) << "until the effect ends";
+    EXPECT_TRUE(screen()->dialogs().isBusy()) << "until the effect ends";
     game_->advance(1.1);
-    EXPECT_FALSE(screen()->isDialogBusy);
-    EXPECT_EQ(screen()->imgDialog->getChildByTag(Common::kTagDialogPicture)->getColor(), engine::Color3B::white());
-    auto* newName = screen()->imgLabel->getChildByTag<engine::Label>(Common::kTagNewNameLabel);
+    EXPECT_FALSE(screen()->dialogs().isBusy());
+    EXPECT_EQ(screen()->dialogs().imgDialog()->getChildByTag(Common::kTagDialogPicture)->getColor(), engine::Color3B::white());
+    auto* newName = screen()->dialogs().imgLabel()->getChildByTag<engine::Label>(Common::kTagNewNameLabel);
     ASSERT_NE(newName, nullptr);
     EXPECT_EQ(newName->getString(), levelEntry(1, 2).at("name").asString());
-    EXPECT_EQ(screen()->imgLabel->getChildByTag(2006), nullptr) << "the unknown name faded out";
+    EXPECT_EQ(screen()->dialogs().imgLabel()->getChildByTag(2006), nullptr) << "the unknown name faded out";
     EXPECT_NE(openDialog(), nullptr) << "the dialog stays open";
     EXPECT_FALSE(storyPlaying()) << "only level 4 has a story";
     EXPECT_FALSE(store().hasKey("tutorial_progress")) << "after the tutorial no step moves";
@@ -711,8 +712,8 @@ TEST_F(ClassScreenTest, ConfirmingDisablesBothButtonsAndNoChangesNothing) {
     bool heartEnabled = true;
     engine::NotificationCenter::getInstance()->removeAllObservers(screen());
     engine::NotificationCenter::getInstance()->addObserver(this, "classEvolution", [&](void*) {
-        actionEnabled = screen()->btnAction->isEnabled();
-        heartEnabled = screen()->btnHeart->isEnabled();
+        actionEnabled = screen()->dialogs().btnAction()->isEnabled();
+        heartEnabled = screen()->dialogs().btnHeart()->isEnabled();
     });
     ASSERT_TRUE(tapHeart());
     game_->advance(kFadeSeconds);
@@ -735,7 +736,7 @@ TEST_F(ClassScreenTest, AConfirmedPurchaseTheHeartsNoLongerCoverIsRefused) {
     confirm(true);
     EXPECT_EQ(level(1), 1);
     EXPECT_EQ(common::PointManager::getPoint(), price - 1) << "never below zero, nothing taken";
-    EXPECT_FALSE(screen()->isDialogBusy);
+    EXPECT_FALSE(screen()->dialogs().isBusy());
     EXPECT_EQ(log.countContaining("refused"), 1u);
     EXPECT_TRUE(analytics().empty());
 }
@@ -767,7 +768,7 @@ TEST_F(ClassScreenTest, LevelFourPlaysTheClassesLastStoryAndTheLastOneCallsTheBo
     EXPECT_FALSE(store().getBoolForKey("boss_battle"));
     EXPECT_FALSE(store().getBoolForKey("tab_batch_home"));
     ASSERT_TRUE(storyPlaying());
-    EXPECT_EQ(screen()->scenarioId, 10);
+    EXPECT_EQ(screen()->storyPlayer().scenarioId(), 10);
     game_->advance(kFadeSeconds);
     tapStoryToItsEnd();
     EXPECT_NE(screen(), nullptr) << "the classes screen goes on under the story";
@@ -781,7 +782,7 @@ TEST_F(ClassScreenTest, LevelFourPlaysTheClassesLastStoryAndTheLastOneCallsTheBo
     EXPECT_TRUE(store().getBoolForKey("tab_batch_home"));
     EXPECT_NE(game_->find("btnHome/batch"), nullptr);
     ASSERT_TRUE(storyPlaying());
-    EXPECT_EQ(screen()->scenarioId, 11);
+    EXPECT_EQ(screen()->storyPlayer().scenarioId(), 11);
 }
 
 // ------------------------------------------------------------------ the door item dialog
@@ -804,7 +805,7 @@ TEST_F(ClassScreenTest, TheDoorDialogShowsTheViewItsItemIsIn) {
     EXPECT_EQ(owned->getPosition(), engine::Vec2(panel.width / 2, panel.height / 2 - 70));
     EXPECT_FALSE(dialogButton("btnPowerUp")->isVisible());
     EXPECT_FALSE(dialogButton("btnHeart")->isVisible());
-    EXPECT_EQ(screen()->imgDialog->getChildByTag(Common::kTagDialogPicture)->getColor(), engine::Color3B::white());
+    EXPECT_EQ(screen()->dialogs().imgDialog()->getChildByTag(Common::kTagDialogPicture)->getColor(), engine::Color3B::white());
     closeDialog();
 
     openDoorItem(3);
@@ -815,8 +816,8 @@ TEST_F(ClassScreenTest, TheDoorDialogShowsTheViewItsItemIsIn) {
     EXPECT_TRUE(usable("btnPowerUp"));
     EXPECT_TRUE(usable("btnHeart"));
     EXPECT_EQ(dialogButton("btnHeart")->getChildByTag<engine::Label>(2006)->getString(), std::to_string(heartPrice(doorEntry(3))));
-    EXPECT_TRUE(shows(screen()->imgDialog->getChildByTag(Common::kTagDialogPicture), "upitem03_on.png"));
-    EXPECT_EQ(screen()->imgDialog->getChildByTag(Common::kTagDialogPicture)->getColor(), engine::Color3B::black());
+    EXPECT_TRUE(shows(screen()->dialogs().imgDialog()->getChildByTag(Common::kTagDialogPicture), "upitem03_on.png"));
+    EXPECT_EQ(screen()->dialogs().imgDialog()->getChildByTag(Common::kTagDialogPicture)->getColor(), engine::Color3B::black());
     closeDialog();
 
     openDoorItem(4);
@@ -852,7 +853,7 @@ TEST_F(ClassScreenTest, ADoorItemRaisesTheDoorLevelAndTheDoorTapsYield) {
     EXPECT_TRUE(looksLike(doorButton(1, 4), Look::Locked, "", "04upitem_lock.png", "box_off.png"));
     EXPECT_EQ(analytics(), (std::vector<std::vector<std::string>>{{"RESULT", "扉3", "通常開放"}}));
     game_->advance(1.1);
-    EXPECT_EQ(screen()->imgLabel->getChildByTag<engine::Label>(Common::kTagNewNameLabel)->getString(),
+    EXPECT_EQ(screen()->dialogs().imgLabel()->getChildByTag<engine::Label>(Common::kTagNewNameLabel)->getString(),
               doorEntry(3).at("name").asString());
 
     // The door on the main screen, reached by the home tab.
@@ -884,8 +885,8 @@ TEST_F(ClassScreenTest, ADoorItemBoughtWithHearts) {
     bool actionEnabled = false;
     bool heartEnabled = true;
     engine::NotificationCenter::getInstance()->addObserver(this, "productionEvolution", [&](void*) {
-        actionEnabled = screen()->btnAction->isEnabled();
-        heartEnabled = screen()->btnHeart->isEnabled();
+        actionEnabled = screen()->dialogs().btnAction()->isEnabled();
+        heartEnabled = screen()->dialogs().btnHeart()->isEnabled();
     });
     confirm(true);
     engine::NotificationCenter::getInstance()->removeAllObservers(this);

@@ -199,7 +199,7 @@ TEST_F(BoostCountdown, AnOpenChargesDialogIsToldWhenTheBoostEnds) {
     PostRecorder posts({"updateChargesDialog"});
     auto screen = Common::createScreen<BareScreen>("bare", ScreenContext::forPage(3));
     ASSERT_NE(screen, nullptr);
-    screen->chargesDialogNo = 2;
+    screen->dialogs().setChargesDialogNo(2);
     screen->boostItemTimeCount(0.0f);
     EXPECT_EQ(posts.count("updateChargesDialog"), 1u);
     EXPECT_EQ(store().getIntegerForKey("is_boost", -1), 0);

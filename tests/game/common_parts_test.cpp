@@ -102,9 +102,9 @@ TEST_F(ScreenParts, TheReleaseEffectLightsThePictureAndSwapsTheName) {
     plate->addChild(oldName, 1, Common::kTagConfirm);
     panel->addChild(plate);
     screen->addChild(panel, 20, Common::kTagDialog);
-    screen->imgDialog = panel.get();
-    screen->imgLabel = plate.get();
-    screen->isDialogBusy = true;
+    screen->dialogs().setImgDialog(panel.get());
+    screen->dialogs().setImgLabel(plate.get());
+    screen->dialogs().setBusy(true);
     engine::AudioEngine::clearJournal();
 
     auto newName = screen->createWithFont("農民", Common::kFont, 28);
@@ -118,18 +118,18 @@ TEST_F(ScreenParts, TheReleaseEffectLightsThePictureAndSwapsTheName) {
 
     game->advance(0.6);
     EXPECT_EQ(plate->getChildByTag(Common::kTagConfirm), nullptr) << "the old name faded out and went";
-    EXPECT_TRUE(screen->isDialogBusy) << "busy until the picture has lit up";
+    EXPECT_TRUE(screen->dialogs().isBusy()) << "busy until the picture has lit up";
     game->advance(0.5);
-    EXPECT_FALSE(screen->isDialogBusy);
+    EXPECT_FALSE(screen->dialogs().isBusy());
     EXPECT_EQ(picture->getColor(), (engine::Color3B{255, 255, 255}));
     EXPECT_EQ(newName->getOpacity(), 255);
 }
 
 TEST_F(ScreenParts, TheReleaseEffectWithoutAPictureFreesTheButtonsAtOnce) {
     auto screen = makeScreen();
-    screen->isDialogBusy = true;
+    screen->dialogs().setBusy(true);
     screen->classEvolution(screen->createWithFont("農民", Common::kFont, 28));
-    EXPECT_FALSE(screen->isDialogBusy);
+    EXPECT_FALSE(screen->dialogs().isBusy());
 }
 
 TEST_F(ScreenParts, TheScreenshotIsTheRunningSceneInTheWritableFolder) {

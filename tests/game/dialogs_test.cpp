@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/ClassScene.h"
 #include "frame/Common.h"
 #include "platform/director.h"
 #include "platform/label.h"
@@ -14,6 +15,7 @@
 #include "platform/scripted_input.h"
 #include "platform/widgets.h"
 #include "services/GameManager.h"
+#include "shop/ShopScene.h"
 #include "support/GameDriver.h"
 
 namespace {
@@ -23,7 +25,7 @@ using testing_support::GameDriver;
 class DialogScreen final : public Common {
 public:
     using Common::Common;
-    bool confirmationOpen() const { return confirmRoot_ != nullptr; }
+    bool confirmationOpen() const { return dialogs().confirmationOpen(); }
 };
 
 // Starts straight on a bare screen of the start-up page, with nothing else built.
@@ -125,7 +127,7 @@ protected:
     engine::Node* openMessage(const std::string& text) {
         screen().createNormalDialog(text);
         game.advance(0.1);
-        return screen().dialogRoot.get();
+        return screen().dialogs().root().get();
     }
 
     GameDriver game;
@@ -139,7 +141,7 @@ TEST_F(Dialogs, MessageDialogFadesInWithItsTextPlacedOnThePanel) {
     screen().createNormalDialog("ハートが足りません");
     ASSERT_EQ(dialogs().size(), 1u);
     engine::Node* root = dialogs().front();
-    EXPECT_EQ(root, screen().dialogRoot.get());
+    EXPECT_EQ(root, screen().dialogs().root().get());
     EXPECT_EQ(root->getLocalZOrder(), 15);
     EXPECT_EQ(root->getOpacity(), 0);
     game.frames(5);
@@ -147,13 +149,13 @@ TEST_F(Dialogs, MessageDialogFadesInWithItsTextPlacedOnThePanel) {
     game.frames(1);
     EXPECT_EQ(root->getOpacity(), 255) << "0.1 s is six frames";
 
-    ASSERT_TRUE(screen().imgDialog && screen().btnYes && screen().btnNo && screen().btnClose);
-    EXPECT_FALSE(screen().btnYes->isVisible());
-    EXPECT_FALSE(screen().btnNo->isVisible());
-    EXPECT_TRUE(screen().btnClose->isVisible());
-    engine::Label* text = firstLabelIn(screen().imgDialog);
+    ASSERT_TRUE(screen().dialogs().imgDialog() && screen().dialogs().btnYes() && screen().dialogs().btnNo() && screen().dialogs().btnClose());
+    EXPECT_FALSE(screen().dialogs().btnYes()->isVisible());
+    EXPECT_FALSE(screen().dialogs().btnNo()->isVisible());
+    EXPECT_TRUE(screen().dialogs().btnClose()->isVisible());
+    engine::Label* text = firstLabelIn(screen().dialogs().imgDialog());
     ASSERT_NE(text, nullptr);
-    const engine::Size panel = screen().imgDialog->getContentSize();
+    const engine::Size panel = screen().dialogs().imgDialog()->getContentSize();
     EXPECT_EQ(text->getString(), "ハートが足りません");
     EXPECT_EQ(text->getKind(), engine::Label::Kind::BitmapFont);
     EXPECT_EQ(text->getColor(), engine::Color3B::black());
@@ -174,9 +176,9 @@ TEST_F(Dialogs, CloseSoundsOnceAndRemovesTheDialogAfterItsFadeHoweverOftenItIsPr
     EXPECT_EQ(dialogs().size(), 1u) << "still fading";
     game.frames(1);
     EXPECT_TRUE(dialogs().empty());
-    EXPECT_EQ(screen().dialogRoot, nullptr);
-    EXPECT_EQ(screen().imgDialog, nullptr);
-    EXPECT_EQ(screen().btnClose, nullptr);
+    EXPECT_EQ(screen().dialogs().root(), nullptr);
+    EXPECT_EQ(screen().dialogs().imgDialog(), nullptr);
+    EXPECT_EQ(screen().dialogs().btnClose(), nullptr);
     game.advance(0.5);
     EXPECT_EQ(effectsPlayed(22), 1);
 }
@@ -184,45 +186,47 @@ TEST_F(Dialogs, CloseSoundsOnceAndRemovesTheDialogAfterItsFadeHoweverOftenItIsPr
 TEST_F(Dialogs, RemovingADialogClearsTheBusyFlagAndEveryPointerIntoIt) {
     openMessage("購入");
     auto pay = engine::Button::create();
-    screen().imgDialog->addChild(pay);
-    screen().btnAction = pay.get();
-    screen().btnHeart = pay.get();
-    screen().isDialogBusy = true;
+    screen().dialogs().imgDialog()->addChild(pay);
+    screen().dialogs().setBtnAction(pay.get());
+    screen().dialogs().setBtnHeart(pay.get());
+    screen().dialogs().setBusy(true);
     screen().hideDialog();
     game.advance(0.1);
-    EXPECT_FALSE(screen().isDialogBusy);
-    EXPECT_EQ(screen().btnAction, nullptr);
-    EXPECT_EQ(screen().btnHeart, nullptr);
+    EXPECT_FALSE(screen().dialogs().isBusy());
+    EXPECT_EQ(screen().dialogs().btnAction(), nullptr);
+    EXPECT_EQ(screen().dialogs().btnHeart(), nullptr);
 }
 
 TEST_F(Dialogs, ConfirmationYesPostsItsNameAfterTheFadeAndDisablesTheButtonsItsNameCalls) {
+    // The questions of the screens that ask them.
     const struct {
-        const char* name;
+        const ConfirmedAction& action;
         bool actionEnabled;
         bool heartEnabled;
     } rows[] = {
-        {"classEvolution", false, false}, {"productionEvolution", true, false}, {"getItem", false, false},
-        {"getBoost", true, true},         {"defenseHeart", true, true},         {"useCharges", true, true},
-        {"adDelete", true, false},        {"enemyDelete", true, false},
+        {ClassScene::kClassEvolution, false, false}, {ClassScene::kProductionEvolution, true, false},
+        {ShopScene::kGetItem, false, false},         {ShopScene::kGetBoost, true, true},
+        {ShopScene::kDefenseHeart, true, true},      {ShopScene::kUseCharges, true, true},
+        {ShopScene::kAdDelete, true, false},         {ShopScene::kEnemyDelete, true, false},
     };
-    for (const auto& row : rows) recordPosts({row.name});
+    for (const auto& row : rows) recordPosts({row.action.name});
 
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(row.action.name);
         openMessage("購入ダイアログ");
         auto action = engine::Button::create();
         auto heart = engine::Button::create();
-        screen().imgDialog->addChild(action);
-        screen().imgDialog->addChild(heart);
-        screen().btnAction = action.get();
-        screen().btnHeart = heart.get();
-        screen().isDialogBusy = true;
-        engine::Node* beneath = screen().dialogRoot.get();
+        screen().dialogs().imgDialog()->addChild(action);
+        screen().dialogs().imgDialog()->addChild(heart);
+        screen().dialogs().setBtnAction(action.get());
+        screen().dialogs().setBtnHeart(heart.get());
+        screen().dialogs().setBusy(true);
+        engine::Node* beneath = screen().dialogs().root().get();
 
-        screen().createConfirmDialog("ハートを使いますか？", row.name);
+        screen().createConfirmDialog("ハートを使いますか？", row.action);
         ASSERT_NE(confirmation(), nullptr);
         EXPECT_EQ(confirmation()->getLocalZOrder(), 16);
-        EXPECT_EQ(screen().dialogRoot.get(), beneath) << "the members keep the dialog beneath";
+        EXPECT_EQ(screen().dialogs().root().get(), beneath) << "the members keep the dialog beneath";
         game.advance(0.1);
         EXPECT_EQ(confirmation()->getOpacity(), 255);
         markSounds();
@@ -231,12 +235,12 @@ TEST_F(Dialogs, ConfirmationYesPostsItsNameAfterTheFadeAndDisablesTheButtonsItsN
         EXPECT_TRUE(posts.empty()) << "posted only when the fade has ended";
         game.advance(0.1);
 
-        EXPECT_EQ(posts, std::vector<std::string>{row.name});
+        EXPECT_EQ(posts, std::vector<std::string>{row.action.name});
         EXPECT_EQ(confirmation(), nullptr);
         EXPECT_FALSE(screen().confirmationOpen());
         EXPECT_EQ(action->isEnabled(), row.actionEnabled);
         EXPECT_EQ(heart->isEnabled(), row.heartEnabled);
-        EXPECT_TRUE(screen().isDialogBusy) << "the screen's observer decides when the purchase is done";
+        EXPECT_TRUE(screen().dialogs().isBusy()) << "the screen's observer decides when the purchase is done";
         EXPECT_EQ(dialogs().size(), 1u);
 
         posts.clear();
@@ -250,9 +254,9 @@ TEST_F(Dialogs, ConfirmationNoPostsNothingAndLeavesTheDialogBeneathUsable) {
     recordPosts({"getItem"});
     openMessage("アイテム");
     auto action = engine::Button::create();
-    screen().imgDialog->addChild(action);
-    screen().btnAction = action.get();
-    screen().createConfirmDialog("購入しますか？", "getItem");
+    screen().dialogs().imgDialog()->addChild(action);
+    screen().dialogs().setBtnAction(action.get());
+    screen().createConfirmDialog("購入しますか？", ShopScene::kGetItem);
     game.advance(0.1);
     markSounds();
     ASSERT_TRUE(tapIn(confirmation(), "btnNo"));
@@ -262,8 +266,8 @@ TEST_F(Dialogs, ConfirmationNoPostsNothingAndLeavesTheDialogBeneathUsable) {
     EXPECT_EQ(confirmation(), nullptr);
     EXPECT_TRUE(action->isEnabled());
     ASSERT_EQ(dialogs().size(), 1u);
-    ASSERT_NE(screen().btnClose, nullptr);
-    EXPECT_TRUE(screen().btnClose->isEnabled());
+    ASSERT_NE(screen().dialogs().btnClose(), nullptr);
+    EXPECT_TRUE(screen().dialogs().btnClose()->isEnabled());
 
     ASSERT_TRUE(game.tap("imgDialog/btnClose"));
     EXPECT_EQ(effectsPlayed(22), 2);
@@ -274,15 +278,15 @@ TEST_F(Dialogs, ConfirmationNoPostsNothingAndLeavesTheDialogBeneathUsable) {
 TEST_F(Dialogs, ASecondConfirmationWhileOneIsOpenIsIgnored) {
     recordPosts({"getBoost", "adDelete"});
     openMessage("ブースト");
-    screen().createConfirmDialog("ブーストを使いますか？", "getBoost");
-    screen().createConfirmDialog("広告を消しますか？", "adDelete");
+    screen().createConfirmDialog("ブーストを使いますか？", ShopScene::kGetBoost);
+    screen().createConfirmDialog("広告を消しますか？", ShopScene::kAdDelete);
     EXPECT_EQ(screenChildren(Common::kTagConfirm).size(), 1u);
     game.advance(0.1);
     tapIn(confirmation(), "btnYes");
     game.advance(0.1);
     EXPECT_EQ(posts, std::vector<std::string>{"getBoost"});
 
-    screen().createConfirmDialog("広告を消しますか？", "adDelete");
+    screen().createConfirmDialog("広告を消しますか？", ShopScene::kAdDelete);
     EXPECT_NE(confirmation(), nullptr) << "once the first has gone, the next one opens";
 }
 
@@ -290,8 +294,8 @@ TEST_F(Dialogs, AQuestionToldOfItsNoRunsItOnceAfterTheNoAndNeverAfterAYes) {
     recordPosts({"useCharges"});
     openMessage("砂時計");
     int noes = 0;
-    ASSERT_TRUE(screen().askConfirmation("使いますか？", "useCharges", [&noes] { ++noes; }));
-    EXPECT_FALSE(screen().askConfirmation("使いますか？", "useCharges", [&noes] { ++noes; }))
+    ASSERT_TRUE(screen().dialogs().confirmAction("使いますか？", ShopScene::kUseCharges, [&noes] { ++noes; }));
+    EXPECT_FALSE(screen().dialogs().confirmAction("使いますか？", ShopScene::kUseCharges, [&noes] { ++noes; }))
         << "one is open: the caller learns it was not asked";
     game.advance(0.1);
     ASSERT_TRUE(tapIn(confirmation(), "btnNo"));
@@ -301,7 +305,7 @@ TEST_F(Dialogs, AQuestionToldOfItsNoRunsItOnceAfterTheNoAndNeverAfterAYes) {
     EXPECT_EQ(noes, 1);
     EXPECT_TRUE(posts.empty());
 
-    ASSERT_TRUE(screen().askConfirmation("使いますか？", "useCharges", [&noes] { ++noes; }));
+    ASSERT_TRUE(screen().dialogs().confirmAction("使いますか？", ShopScene::kUseCharges, [&noes] { ++noes; }));
     game.advance(0.1);
     ASSERT_TRUE(tapIn(confirmation(), "btnYes"));
     game.advance(0.2);
@@ -325,7 +329,7 @@ TEST_F(Dialogs, OpenDialogsTakeEveryTouchSoNothingBelowThemCanBePressed) {
     engine::ScriptedInput::tapAt(engine::Vec2(80, 80));
     EXPECT_EQ(screenPresses, 1) << "the message dialog's root swallows";
 
-    screen().createConfirmDialog("よろしいですか？", "getBoost");
+    screen().createConfirmDialog("よろしいですか？", ShopScene::kGetBoost);
     game.advance(0.1);
     markSounds();
     ASSERT_TRUE(tapIn(dialogs().front(), "btnClose")) << "where the hidden close of the layer lies";
@@ -334,8 +338,8 @@ TEST_F(Dialogs, OpenDialogsTakeEveryTouchSoNothingBelowThemCanBePressed) {
     EXPECT_EQ(effectsPlayed(22), 0);
     EXPECT_EQ(screenPresses, 1);
     EXPECT_EQ(dialogs().size(), 1u);
-    ASSERT_NE(screen().btnClose, nullptr);
-    EXPECT_TRUE(screen().btnClose->isEnabled());
+    ASSERT_NE(screen().dialogs().btnClose(), nullptr);
+    EXPECT_TRUE(screen().dialogs().btnClose()->isEnabled());
     EXPECT_NE(confirmation(), nullptr);
 }
 
@@ -343,23 +347,23 @@ TEST_F(Dialogs, StackedMessagesCloseOneAfterTheOtherAndTheMembersFollowTheOneSti
     engine::Node* first = openMessage("一つ目");
     engine::Node* second = openMessage("二つ目");
     ASSERT_EQ(dialogs().size(), 2u);
-    EXPECT_EQ(screen().dialogRoot.get(), second);
+    EXPECT_EQ(screen().dialogs().root().get(), second);
 
     markSounds();
     ASSERT_TRUE(tapIn(second, "btnClose"));
     game.advance(0.1);
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(dialogs().front(), first);
-    EXPECT_EQ(screen().dialogRoot.get(), first);
-    EXPECT_TRUE(isInside(screen().imgDialog, first));
-    EXPECT_TRUE(isInside(screen().btnClose, first));
-    EXPECT_EQ(textOn(screen().imgDialog), "一つ目");
+    EXPECT_EQ(screen().dialogs().root().get(), first);
+    EXPECT_TRUE(isInside(screen().dialogs().imgDialog(), first));
+    EXPECT_TRUE(isInside(screen().dialogs().btnClose(), first));
+    EXPECT_EQ(textOn(screen().dialogs().imgDialog()), "一つ目");
 
     ASSERT_TRUE(tapIn(first, "btnClose"));
     game.advance(0.1);
     EXPECT_TRUE(dialogs().empty());
-    EXPECT_EQ(screen().dialogRoot, nullptr);
-    EXPECT_EQ(screen().imgDialog, nullptr);
+    EXPECT_EQ(screen().dialogs().root(), nullptr);
+    EXPECT_EQ(screen().dialogs().imgDialog(), nullptr);
     EXPECT_EQ(effectsPlayed(22), 2);
 }
 
@@ -369,9 +373,9 @@ TEST_F(Dialogs, ADialogOpenedWhileAnotherFadesOutStaysOpen) {
     screen().createNormalDialog("新しい");
     game.advance(0.1);
     ASSERT_EQ(dialogs().size(), 1u);
-    ASSERT_EQ(dialogs().front(), screen().dialogRoot.get());
-    EXPECT_EQ(textOn(screen().imgDialog), "新しい");
-    EXPECT_EQ(screen().dialogRoot->getOpacity(), 255);
+    ASSERT_EQ(dialogs().front(), screen().dialogs().root().get());
+    EXPECT_EQ(textOn(screen().dialogs().imgDialog()), "新しい");
+    EXPECT_EQ(screen().dialogs().root()->getOpacity(), 255);
 
     ASSERT_TRUE(game.tap("imgDialog/btnClose"));
     game.advance(0.1);
@@ -401,18 +405,18 @@ TEST_F(Dialogs, ADialogFadingOutTakesNoPress) {
 
 TEST_F(Dialogs, KindDialogReplacesTheOpenDialogAndItsYesSoundsAndCloses) {
     openMessage("前のダイアログ");
-    screen().isDialogBusy = true;
+    screen().dialogs().setBusy(true);
     screen().createDialog(7, "転生しますか？");
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_EQ(dialogs().front(), screen().dialogRoot.get());
-    EXPECT_FALSE(screen().isDialogBusy);
-    ASSERT_TRUE(screen().imgDialog && screen().btnYes && screen().btnNo && screen().btnClose);
-    EXPECT_FALSE(screen().btnClose->isVisible());
-    EXPECT_TRUE(screen().btnYes->isVisible());
-    EXPECT_TRUE(screen().btnNo->isVisible());
-    engine::Label* text = firstLabelIn(screen().imgDialog);
+    EXPECT_EQ(dialogs().front(), screen().dialogs().root().get());
+    EXPECT_FALSE(screen().dialogs().isBusy());
+    ASSERT_TRUE(screen().dialogs().imgDialog() && screen().dialogs().btnYes() && screen().dialogs().btnNo() && screen().dialogs().btnClose());
+    EXPECT_FALSE(screen().dialogs().btnClose()->isVisible());
+    EXPECT_TRUE(screen().dialogs().btnYes()->isVisible());
+    EXPECT_TRUE(screen().dialogs().btnNo()->isVisible());
+    engine::Label* text = firstLabelIn(screen().dialogs().imgDialog());
     ASSERT_NE(text, nullptr);
-    const engine::Size panel = screen().imgDialog->getContentSize();
+    const engine::Size panel = screen().dialogs().imgDialog()->getContentSize();
     EXPECT_EQ(text->getString(), "転生しますか？");
     EXPECT_FLOAT_EQ(text->getMaxLineWidth(), panel.width - 50);
     EXPECT_FLOAT_EQ(text->getAnchorPoint().y, 0.0f);
@@ -420,29 +424,29 @@ TEST_F(Dialogs, KindDialogReplacesTheOpenDialogAndItsYesSoundsAndCloses) {
     EXPECT_FLOAT_EQ(text->getScale(), 30.0f / 50.0f);
 
     game.advance(0.1);
-    screen().isDialogBusy = true;
+    screen().dialogs().setBusy(true);
     markSounds();
     ASSERT_TRUE(game.tap("imgDialog/btnYes"));
     EXPECT_EQ(effectsPlayed(21), 1);
-    EXPECT_FALSE(screen().isDialogBusy);
+    EXPECT_FALSE(screen().dialogs().isBusy());
     game.advance(0.1);
     EXPECT_TRUE(dialogs().empty());
 }
 
 TEST_F(Dialogs, HideWithATextKeepsTheChargesItemAndHideWithoutClearsIt) {
     openMessage("チャージ");
-    screen().chargesDialogNo = 3;
+    screen().dialogs().setChargesDialogNo(3);
     screen().hideDialog("使用しました");
     game.advance(0.1);
     ASSERT_EQ(dialogs().size(), 1u);
-    EXPECT_EQ(textOn(screen().imgDialog), "使用しました");
-    EXPECT_EQ(screen().chargesDialogNo, 3);
+    EXPECT_EQ(textOn(screen().dialogs().imgDialog()), "使用しました");
+    EXPECT_EQ(screen().dialogs().chargesDialogNo(), 3);
     game.advance(0.1);
-    ASSERT_NE(screen().dialogRoot, nullptr);
-    EXPECT_EQ(screen().dialogRoot->getOpacity(), 255);
+    ASSERT_NE(screen().dialogs().root(), nullptr);
+    EXPECT_EQ(screen().dialogs().root()->getOpacity(), 255);
 
     screen().hideDialog();
-    EXPECT_EQ(screen().chargesDialogNo, 0);
+    EXPECT_EQ(screen().dialogs().chargesDialogNo(), 0);
     game.advance(0.1);
     EXPECT_TRUE(dialogs().empty());
 }
@@ -450,33 +454,33 @@ TEST_F(Dialogs, HideWithATextKeepsTheChargesItemAndHideWithoutClearsIt) {
 TEST_F(Dialogs, NotEnoughShakesThePanelAndTurnsThePriceRedUntilItEnds) {
     openMessage("解放");
     auto price = screen().createWithFont("1,000人", Common::kFont, 25);
-    screen().imgDialog->addChild(price, 0, Common::kTagPriceText);
-    const engine::Vec2 home = screen().imgDialog->getPosition();
-    screen().isDialogBusy = true;
+    screen().dialogs().imgDialog()->addChild(price, 0, Common::kTagPriceText);
+    const engine::Vec2 home = screen().dialogs().imgDialog()->getPosition();
+    screen().dialogs().setBusy(true);
     markSounds();
 
     screen().canNotReleased();
     EXPECT_EQ(effectsPlayed(24), 1);
     EXPECT_EQ(price->getColor(), (engine::Color3B{255, 0, 0}));
     game.frames(5);
-    EXPECT_GT(screen().imgDialog->getPositionX(), home.x);
+    EXPECT_GT(screen().dialogs().imgDialog()->getPositionX(), home.x);
     game.frames(14);  // 19 frames: 0.317 s
     EXPECT_EQ(price->getColor(), (engine::Color3B{255, 0, 0}));
-    EXPECT_TRUE(screen().isDialogBusy);
+    EXPECT_TRUE(screen().dialogs().isBusy());
     game.frames(1);  // past 0.32 s
     EXPECT_EQ(price->getColor(), engine::Color3B::black());
-    EXPECT_FALSE(screen().isDialogBusy);
-    EXPECT_NEAR(screen().imgDialog->getPositionX(), home.x, 0.01);
-    EXPECT_FLOAT_EQ(screen().imgDialog->getPositionY(), home.y);
+    EXPECT_FALSE(screen().dialogs().isBusy());
+    EXPECT_NEAR(screen().dialogs().imgDialog()->getPositionX(), home.x, 0.01);
+    EXPECT_FLOAT_EQ(screen().dialogs().imgDialog()->getPositionY(), home.y);
 }
 
 TEST_F(Dialogs, NotEnoughWithoutAnOpenDialogDoesNothing) {
     markSounds();
-    screen().isDialogBusy = true;
+    screen().dialogs().setBusy(true);
     screen().canNotReleased();
     game.advance(0.5);
     EXPECT_EQ(effectsPlayed(24), 0);
-    EXPECT_TRUE(screen().isDialogBusy);
+    EXPECT_TRUE(screen().dialogs().isBusy());
 
     screen().hideDialog();  // nothing to close: one log line
     EXPECT_TRUE(dialogs().empty());

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/StoryPlayer.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
@@ -517,7 +518,7 @@ TEST_F(MainRaidTest, TheBossStandsOnTheSquareAndItsLastTapStartsTheBossStory) {
     EXPECT_EQ(gauge, (std::vector<float>{67, 34, 1, 0}));
     EXPECT_FALSE(boss->isVisible());
     EXPECT_NE(screen()->getChildByTag(Common::kTagStoryLayer), nullptr) << "the boss story plays";
-    EXPECT_EQ(screen()->scenarioId, 100);
+    EXPECT_EQ(screen()->storyPlayer().scenarioId(), 100);
     EXPECT_TRUE(store().getBoolForKey("boss_battle")) << "the ending clears it";
     EXPECT_EQ(effectsPlayed(MainScene::kSoundHit), 4u);
 }

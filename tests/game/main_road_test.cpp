@@ -13,6 +13,7 @@
 
 #include "collection/ClassScene.h"
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/scene.h"
@@ -101,7 +102,7 @@ protected:
     }
     int progress() { return store().getIntegerForKey("tutorial_progress", -1); }
 
-    bool storyPlaying() const { return screen() != nullptr && screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen() != nullptr && screen()->storyPlayer().isPlaying(); }
     void tapThroughStory() {
         ASSERT_TRUE(storyPlaying()) << "no story is playing";
         for (int taps = 0; storyPlaying() && taps < 300; ++taps) ASSERT_TRUE(game_->tap("btnTap"));
@@ -146,7 +147,7 @@ protected:
         ASSERT_EQ(store().getIntegerForKey(named("class%02d_level", c)), v);
         if (v == 4) {
             ASSERT_TRUE(storyPlaying()) << "the class's last story";
-            EXPECT_EQ(screen()->scenarioId, c);
+            EXPECT_EQ(screen()->storyPlayer().scenarioId(), c);
             game_->advance(0.4);
             ASSERT_NO_FATAL_FAILURE(tapThroughStory());
         }
@@ -212,7 +213,7 @@ TEST_F(MainRoadTest, AFreshInstallIsPlayedFromThePrologueToTheEnding) {
         SCOPED_TRACE(testing::Message() << "class " << c);
         ASSERT_NO_FATAL_FAILURE(releaseOnTheMainScreen(c));
         ASSERT_TRUE(storyPlaying());
-        EXPECT_EQ(screen()->scenarioId, c);
+        EXPECT_EQ(screen()->storyPlayer().scenarioId(), c);
         ASSERT_NO_FATAL_FAILURE(tapThroughStory());
         EXPECT_EQ(screen()->releaseClass, 0);
     }
@@ -238,7 +239,7 @@ TEST_F(MainRoadTest, AFreshInstallIsPlayedFromThePrologueToTheEnding) {
     main->scrollMain->jumpToTop();
     for (int tap = 0; tap < 10 && !storyPlaying(); ++tap) ASSERT_TRUE(game_->tap("imgSquare/btnBoss"));
     ASSERT_TRUE(storyPlaying());
-    EXPECT_EQ(main->scenarioId, 100);
+    EXPECT_EQ(main->storyPlayer().scenarioId(), 100);
     ASSERT_NO_FATAL_FAILURE(tapThroughStory());
     ASSERT_TRUE(reach<Ending>(2.5));
     ASSERT_NO_FATAL_FAILURE(tapThroughPages(screen<Ending>()));

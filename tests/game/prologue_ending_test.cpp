@@ -15,6 +15,7 @@
 
 #include "collection/RecordScene.h"
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/director.h"
@@ -194,23 +195,23 @@ TEST_F(FirstGame, ThePrologueIsPlayedPageByPageThenTheOpeningStoryAndTheFirstMai
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->touchListener, nullptr);
     ASSERT_NE(screen->getChildByTag(Common::kTagStoryLayer), nullptr);
-    EXPECT_EQ(screen->scenarioId, 0);
+    EXPECT_EQ(screen->storyPlayer().scenarioId(), 0);
     EXPECT_TRUE(endsWith(engine::AudioEngine::currentBackgroundMusic(), "bgm02.wav"));
     EXPECT_FALSE(game.store().getBoolForKey("show_prologue"));
 
     // Its taps reach the story player, not the prologue's page.
     const std::string page = PageView<Prologue>{screen}.text();
-    const std::string firstLine = screen->scenarioText;
+    const std::string firstLine = screen->storyPlayer().scenarioText();
     game.advance(5);
     ASSERT_TRUE(game.tap("btnTap"));
-    EXPECT_NE(screen->scenarioText, firstLine) << "the story moved on to its second line";
+    EXPECT_NE(screen->storyPlayer().scenarioText(), firstLine) << "the story moved on to its second line";
     EXPECT_EQ(PageView<Prologue>{screen}.text(), page);
 
-    for (int taps = 0; screen->scenarioListener && taps < 100; ++taps) {
+    for (int taps = 0; screen->storyPlayer().isPlaying() && taps < 100; ++taps) {
         game.advance(0.5);
         ASSERT_TRUE(game.tap("btnTap"));
     }
-    EXPECT_EQ(screen->scenarioListener, nullptr);
+    EXPECT_FALSE(screen->storyPlayer().isPlaying());
     ASSERT_TRUE(advanceUntil<MainScene>(game, 0.3 + 2.0 + 0.5));
     EXPECT_TRUE(game.store().getBoolForKey("show_prologue"));
     EXPECT_EQ(testing_support::shownPage(), 1);
@@ -299,10 +300,10 @@ TEST_F(AfterTheBoss, TheBossStoryLeadsToTheEndingWhichOpensReincarnationOnTheMai
     MainScene* main = runningScreen<MainScene>(game);
     ASSERT_NE(main, nullptr);
     // The boss beaten by taps starts its story.
-    for (int taps = 0; main->scenarioListener == nullptr && taps < 100; ++taps) ASSERT_TRUE(game.tap("imgSquare/btnBoss"));
-    ASSERT_NE(main->scenarioListener, nullptr);
-    EXPECT_EQ(main->scenarioId, 100);
-    for (int taps = 0; main->scenarioListener && taps < 100; ++taps) {
+    for (int taps = 0; !main->storyPlayer().isPlaying() && taps < 100; ++taps) ASSERT_TRUE(game.tap("imgSquare/btnBoss"));
+    ASSERT_TRUE(main->storyPlayer().isPlaying());
+    EXPECT_EQ(main->storyPlayer().scenarioId(), 100);
+    for (int taps = 0; main->storyPlayer().isPlaying() && taps < 100; ++taps) {
         game.advance(0.5);
         ASSERT_TRUE(game.tap("btnTap"));
     }
@@ -332,9 +333,9 @@ TEST_F(AfterTheBoss, TheBossStoryLeadsToTheEndingWhichOpensReincarnationOnTheMai
     auto* dialog = main->getChildByTag(Common::kTagDialog);
     ASSERT_NE(dialog, nullptr) << "tutorial dialog 10";
     const std::string message = main->setting("tutorial", "dialog_text10").asString();
-    ASSERT_NE(main->imgDialog, nullptr);
+    ASSERT_NE(main->dialogs().imgDialog(), nullptr);
     bool found = false;
-    for (const auto& child : main->imgDialog->getChildren()) {
+    for (const auto& child : main->dialogs().imgDialog()->getChildren()) {
         if (auto* text = dynamic_cast<engine::Label*>(child.get())) found = found || text->getString() == message;
     }
     EXPECT_TRUE(found) << message;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "collection/RecordScene.h"
+#include "frame/StoryPlayer.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -437,7 +438,7 @@ TEST_F(RecordScreenTest, AClassStoryReplaysOverTheScreenOnceAndTheScreenStaysAft
     RecordScene* before = screen();
     tapStoryButton(0, 1);
     ASSERT_NE(screen()->getChildByTag(Common::kTagStoryLayer), nullptr);
-    EXPECT_EQ(screen()->scenarioId, 1);
+    EXPECT_EQ(screen()->storyPlayer().scenarioId(), 1);
     EXPECT_EQ(effectsPlayed("se21"), 1u);
     // The story layer takes the next press; no second story opens under it.
     tapStoryButton(0, 1);
@@ -507,7 +508,7 @@ TEST_F(RecordScreenTest, AfterTheEndingTheNewGameButtonAsksWhetherToReincarnate)
     ASSERT_NE(screen()->getChildByTag(Common::kTagDialog), nullptr);
     EXPECT_EQ(effectsPlayed("se21"), 1u);
     bool asked = false;
-    for (const auto& child : screen()->imgDialog->getChildren()) {
+    for (const auto& child : screen()->dialogs().imgDialog()->getChildren()) {
         if (auto* label = dynamic_cast<engine::Label*>(child.get())) asked |= label->getString() == packagedText("dialog", "reincarnation");
     }
     EXPECT_TRUE(asked);

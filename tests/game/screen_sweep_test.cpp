@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "play/MainScene.h"
 #include "platform/director.h"
 #include "platform/node_inspector.h"
@@ -159,7 +160,7 @@ public:
     engine::Node* atInspectedPath(const std::string& path) const { return walk(game_->runningScene(), path, 0); }
 
 private:
-    bool storyPlaying() const { return screen() != nullptr && screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen() != nullptr && screen()->storyPlayer().isPlaying(); }
     static engine::Node* findTag(engine::Node* root, int tag) {
         for (const auto& child : root->getChildren()) {
             if (child->getTag() == tag) return child.get();

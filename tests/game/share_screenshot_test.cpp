@@ -69,15 +69,13 @@ bool closeTo(const engine::Color4B& a, const engine::Color4B& b) {
 
 class Sharing : public testing_support::ScreenSession {
 protected:
-    // The share dialog as the shop opens it: its layout under the dialog tag, its buttons held.
+    // The share dialog as the shop opens it: its layout under the dialog tag, the open dialog.
     BareScreen* showShareDialog() {
         BareScreen* screen = show(3);
         if (screen == nullptr) return nullptr;
         engine::WidgetPtr root = engine::LayoutLoader::loadFile("DialogShare.json");
         if (!root) return nullptr;
-        screen->positionFillDefference(root.get());
-        screen->btnTwitter = engine::findWidgetByName<engine::Button>(root.get(), "btnTwitter");
-        screen->btnFacebook = engine::findWidgetByName<engine::Button>(root.get(), "btnFacebook");
+        screen->dialogs().adopt(root, engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog"));
         screen->addChild(root, 15, Common::kTagDialog);
         screen->setShareBtnEvent();
         return screen;
@@ -115,7 +113,9 @@ TEST_F(Sharing, TheFirstSharePressOpensTheSheetOnceAndGreysBothButtons) {
         ASSERT_EQ(shares.size(), 1u);
         EXPECT_EQ(shares.front().args,
                   (std::vector<std::string>{screen->setting("share", c.textKey).asString(), c.targetPackage}));
-        for (engine::Button* button : {screen->btnTwitter, screen->btnFacebook}) {
+        engine::ImageView* panel = screen->dialogs().imgDialog();
+        for (engine::Button* button : {engine::findWidgetByName<engine::Button>(panel, "btnTwitter"),
+                                       engine::findWidgetByName<engine::Button>(panel, "btnFacebook")}) {
             EXPECT_FALSE(button->isEnabled());
             EXPECT_EQ(button->getColor(), (engine::Color3B{166, 166, 166}));
         }
@@ -127,8 +127,7 @@ TEST_F(Sharing, ADialogWithoutItsShareButtonsIsLoggedNotACrash) {
     BareScreen* screen = show(3);
     ASSERT_NE(screen, nullptr);
     LogCapture log;
-    screen->btnTwitter = nullptr;
-    screen->btnFacebook = nullptr;
+    ASSERT_EQ(screen->dialogs().imgDialog(), nullptr) << "no share dialog is open";
     screen->setShareBtnEvent();
     EXPECT_EQ(log.countContaining("lacks btnTwitter or btnFacebook"), 1u);
 }

@@ -59,7 +59,7 @@ protected:
     engine::Node* layoutBoost() const { return goodsRow("layoutBoost"); }
     double storedRate() { return common::SafeNumber::parseDouble(store().getStringForKey("fecundity", "0")); }
     std::string rateLabelText() const { return labelText(shop()->layoutHeader, 2004); }
-    std::string dialogBody() const { return labelText(shop()->imgDialog, 2006); }
+    std::string dialogBody() const { return labelText(shop()->dialogs().imgDialog(), 2006); }
     static std::string bodyFor(int boost, int count) {
         const auto settings = packagedSettings();
         return TextFormat::format(boostSetting(settings, boost, "dialog_text").asString(),
@@ -151,11 +151,11 @@ TEST_F(ShopBoosts, TheConfirmationIsModalAndItsNoLeavesTheDialogUsable) {
     game().frames(10);
     ASSERT_TRUE(confirmationOpen());
     // Under the confirmation nothing takes a touch: the dialog's close, the tab bar, the shop.
-    const engine::WidgetPtr dialog = shop()->dialogRoot;
+    const engine::WidgetPtr dialog = shop()->dialogs().root();
     ASSERT_TRUE(tapInView(dialogButton("btnClose")));
     ASSERT_TRUE(game().tap("layoutFooter/btnHome"));
     game().frames(10);
-    EXPECT_EQ(shop()->dialogRoot, dialog);
+    EXPECT_EQ(shop()->dialogs().root(), dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_NE(shop(), nullptr) << "still the shop";
 
@@ -232,12 +232,12 @@ TEST_F(ShopBoosts, ASecondAnswerOrALateOneAfterTheDialogClosedPaysNothing) {
 
     ASSERT_TRUE(tapInView(dialogButton("btnHeart")));
     game().frames(10);
-    shop()->removeDialogsOfScreen();
+    shop()->dialogs().closeAll();
     ASSERT_TRUE(game().tap("btnYes"));
     game().advance(0.2);
     EXPECT_EQ(hearts(), 4 * price);
     EXPECT_EQ(boostsHeld(2), 0);
-    EXPECT_FALSE(shop()->isDialogBusy);
+    EXPECT_FALSE(shop()->dialogs().isBusy());
 }
 
 TEST_F(ShopBoosts, TheBalanceIsCheckedAgainWhenTheAnswerComes) {
@@ -249,13 +249,13 @@ TEST_F(ShopBoosts, TheBalanceIsCheckedAgainWhenTheAnswerComes) {
     game().frames(10);
     // Spent elsewhere while the question was open.
     common::PointManager::setPoint(price - 1);
-    shop()->isDialogBusy = true;
+    shop()->dialogs().setBusy(true);
     LogCapture log;
     ASSERT_TRUE(game().tap("btnYes"));
     game().advance(0.2);
     EXPECT_EQ(hearts(), price - 1) << "never below zero, nothing taken";
     EXPECT_EQ(boostsHeld(2), 0);
-    EXPECT_FALSE(shop()->isDialogBusy);
+    EXPECT_FALSE(shop()->dialogs().isBusy());
     EXPECT_EQ(log.countContaining("refused"), 1u);
 
     // Topped up afterwards: the refused answer cannot be delivered again.
@@ -272,8 +272,8 @@ TEST_F(ShopBoosts, ABoostDialogReplacesAnyOpenDialogWhateverItsTag) {
     // A goods dialog under the charges dialog's tag, with a purchase of its own under way.
     auto goodsDialog = engine::Widget::create();
     shop()->addChild(goodsDialog, 15, 3005);
-    shop()->dialogRoot = goodsDialog;
-    shop()->isDialogBusy = true;
+    shop()->dialogs().setRoot(goodsDialog);
+    shop()->dialogs().setBusy(true);
     shop()->createNormalDialog("message");
     // What the boost button does; the message in front would take the tap itself.
     shop()->createBoostDialog(1);
@@ -281,7 +281,7 @@ TEST_F(ShopBoosts, ABoostDialogReplacesAnyOpenDialogWhateverItsTag) {
     EXPECT_EQ(goodsDialog->getParent(), nullptr);
     EXPECT_EQ(childrenWithTag(shop(), 3005), 0u);
     EXPECT_EQ(childrenWithTag(shop(), 2005), 1u);
-    EXPECT_FALSE(shop()->isDialogBusy);
+    EXPECT_FALSE(shop()->dialogs().isBusy());
     EXPECT_NE(dialogButton("btnHeart"), nullptr) << "the members point at the boost dialog";
 }
 
@@ -289,15 +289,15 @@ TEST_F(ShopBoosts, AHideActsOnlyOnADialogStillOnTheScreen) {
     openWith({false, 100});
     tapGood("layoutBoost", 1);
     game().frames(10);
-    const engine::WidgetPtr dialog = shop()->dialogRoot;
+    const engine::WidgetPtr dialog = shop()->dialogs().root();
     ASSERT_NE(dialog, nullptr);
     dialog->removeFromParent(true);  // gone another way
     LogCapture log;
     shop()->hideDialog();
     game().advance(0.2);
     EXPECT_EQ(log.countContaining("no longer on the screen"), 1u);
-    EXPECT_EQ(shop()->dialogRoot, nullptr);
-    EXPECT_EQ(shop()->imgDialog, nullptr);
+    EXPECT_EQ(shop()->dialogs().root(), nullptr);
+    EXPECT_EQ(shop()->dialogs().imgDialog(), nullptr);
     shop()->hideDialog();
     EXPECT_EQ(log.countContaining("no dialog is open"), 1u);
 }
@@ -320,7 +320,7 @@ TEST_F(ShopBoosts, UsingABoostMultipliesTheRateCountsDownAndEndsRestoringEveryth
     tapGood("layoutBoost", 2);
     game().frames(10);
     ASSERT_TRUE(tapInView(dialogButton("btnUse")));
-    EXPECT_FALSE(shop()->dialogRoot->isVisible()) << "hidden at once, no fade";
+    EXPECT_FALSE(shop()->dialogs().root()->isVisible()) << "hidden at once, no fade";
     EXPECT_EQ(boostsHeld(2), 1);
     EXPECT_EQ(labelText(layoutBoost(), 2102), "所持数：1") << "the panel shows the stock left at once";
     EXPECT_FLOAT_EQ(layoutBoost()->getChildByTag(2102)->getPositionY(), layoutBoost()->getChildByTag(2101)->getPositionY());
@@ -450,7 +450,7 @@ TEST_F(ShopBoosts, AShareBoostLeavesAnOpenBoostDialogWithoutAUsableButton) {
     ASSERT_TRUE(use->isEnabled());
     engine::NotificationCenter::getInstance()->postNotification("startShareBoost");
     game().frames(10);
-    EXPECT_TRUE(shop()->dialogRoot->isVisible()) << "the report closes only the share dialog";
+    EXPECT_TRUE(shop()->dialogs().root()->isVisible()) << "the report closes only the share dialog";
     EXPECT_FALSE(use->isEnabled());
     ASSERT_TRUE(tapInView(use));
     EXPECT_EQ(store().getIntegerForKey("is_boost", -1), 99);

@@ -80,11 +80,11 @@ TEST_F(ShopCharges, TheDialogTellsTheSecondsMinutesAndGainOfOneCharge) {
         openWith(holding(false, 2, 3), [c](engine::KeyValueStore& store) { store.setStringForKey("fecundity", c.rate); });
         restartWithTable([c](engine::ValueMap& table) { setAt(table, {"item", "charges", "2", "value"}, c.value); });
         openCharges(2);
-        ASSERT_EQ(shop()->getChildByTag(3005), shop()->dialogRoot.get()) << "the charges dialog has its own tag";
-        EXPECT_EQ(shop()->chargesDialogNo, 2);
+        ASSERT_EQ(shop()->getChildByTag(3005), shop()->dialogs().root().get()) << "the charges dialog has its own tag";
+        EXPECT_EQ(shop()->dialogs().chargesDialogNo(), 2);
         EXPECT_EQ(dialogBody(), bodyFor(c.seconds, c.minutes, c.gain, 3));
         EXPECT_EQ(dialogTitle(), packagedSettings().at("item").at("charges").at("2").at("name").asString());
-        EXPECT_NE(shop()->imgDialog->getChildByTag(2010), nullptr) << "the picture";
+        EXPECT_NE(shop()->dialogs().imgDialog()->getChildByTag(2010), nullptr) << "the picture";
         EXPECT_TRUE(dialogButton("btnUse")->isEnabled());
         EXPECT_TRUE(dialogButton("btnBuy")->isEnabled());
     }
@@ -110,7 +110,7 @@ TEST_F(ShopCharges, AUseAddsTheGainToBothCountsOnceAndTakesOneCharge) {
         EXPECT_EQ(store().getStringForKey("total_count"), "2500.000000");
         EXPECT_EQ(chargesHeld(1), 1);
         EXPECT_EQ(store().getIntegerForKey("charges01_count", -1), 1);
-        EXPECT_EQ(shop()->chargesDialogNo, 0);
+        EXPECT_EQ(shop()->dialogs().chargesDialogNo(), 0);
         EXPECT_EQ(messageText(), resultText()) << "the dialog gave way to the result";
         EXPECT_EQ(shop()->getChildByTag(3005), nullptr);
         EXPECT_EQ(CallJournal::lastCallTo("java", "trackEvent").args, (std::vector<std::string>{"RESULT", "ITEM", "増殖01"}));
@@ -218,7 +218,7 @@ TEST_F(ShopCharges, TheNoGivesTheUseButtonBackAndUsesNothing) {
     EXPECT_TRUE(dialogButton("btnBuy")->isEnabled());
     EXPECT_TRUE(dialogButton("btnClose")->isEnabled());
     EXPECT_EQ(chargesHeld(1), 1);
-    EXPECT_EQ(shop()->chargesDialogNo, 1);
+    EXPECT_EQ(shop()->dialogs().chargesDialogNo(), 1);
     ASSERT_TRUE(tapInView(use));
     game().frames(10);
     EXPECT_TRUE(confirmationOpen()) << "asks again";
@@ -232,7 +232,7 @@ TEST_F(ShopCharges, TheBuyButtonClosesTheDialogThenOpensThePurchaseViewOnce) {
     engine::Button* buy = dialogButton("btnBuy");
     ASSERT_TRUE(tapInView(buy));
     ASSERT_TRUE(tapInView(buy));
-    EXPECT_EQ(shop()->chargesDialogNo, 0);
+    EXPECT_EQ(shop()->dialogs().chargesDialogNo(), 0);
     EXPECT_EQ(CallJournal::countOf("appc", "openPurchaseView"), 1u);
     game().advance(0.3);
     EXPECT_EQ(dialogsOnScreen(), 0u);
@@ -289,7 +289,7 @@ TEST_F(ShopCharges, ADialogOpenedOverItNeitherTakesTheUseNorItsText) {
     });
     shop()->updateFecundity();
     openCharges(2);
-    engine::WidgetPtr charges = shop()->dialogRoot;
+    engine::WidgetPtr charges = shop()->dialogs().root();
     ASSERT_TRUE(tapInView(dialogButton("btnUse")));
     game().frames(10);
     // Other code (a video offer, say) opens a message over it while the question is open.
@@ -317,7 +317,7 @@ TEST_F(ShopCharges, ADialogRemovedWhileItsQuestionIsOpenIsNeverTouched) {
         openCharges(1);
         ASSERT_TRUE(tapInView(dialogButton("btnUse")));
         game().frames(10);
-        shop()->removeDialogsOfScreen();
+        shop()->dialogs().closeAll();
         ASSERT_TRUE(game().tap(answer));
         game().advance(0.3);
         EXPECT_EQ(chargesHeld(1), 2);

@@ -122,7 +122,7 @@ protected:
     void openItemDialog(int c) {
         ASSERT_TRUE(tapInView(classButton(c)));
         game().frames(10);
-        ASSERT_NE(shop()->dialogRoot, nullptr);
+        ASSERT_NE(shop()->dialogs().root(), nullptr);
     }
     engine::Button* buyButton() const { return dialogButton("btnBuy"); }
     engine::Button* heartButton() const { return dialogButton("btnHeart"); }
@@ -140,7 +140,7 @@ protected:
         return common::NumberFormat::oneDecimal(rate, text("common", "unit_power")) + "/秒";
     }
     bool confirmationOpen() const { return shop()->getChildByTag(2006) != nullptr; }
-    engine::Sprite* picture() const { return dynamic_cast<engine::Sprite*>(shop()->imgDialog->getChildByTag(2010)); }
+    engine::Sprite* picture() const { return dynamic_cast<engine::Sprite*>(shop()->dialogs().imgDialog()->getChildByTag(2010)); }
     // The line's button shows the owned look: its icon in colour and the OK badge.
     void expectMarkedOwned(int c) {
         engine::Button* button = classButton(c);
@@ -179,9 +179,9 @@ TEST_F(ShopClassItems, TheDialogShowsTheViewThatFitsTheClass) {
         SetUp();
         openWith({{{k.c, k.holding}}, k.hearts});
         openItemDialog(k.c);
-        const engine::Size panel = shop()->imgDialog->getContentSize();
-        engine::Node* cost = shop()->imgDialog->getChildByTag(2011);
-        engine::Node* body = shop()->imgDialog->getChildByTag(2006);
+        const engine::Size panel = shop()->dialogs().imgDialog()->getContentSize();
+        engine::Node* cost = shop()->dialogs().imgDialog()->getChildByTag(2011);
+        engine::Node* body = shop()->dialogs().imgDialog()->getChildByTag(2006);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->getAnchorPoint().y, 1.0f) << "texts hang from their top";
         ASSERT_NE(picture(), nullptr);
@@ -191,18 +191,18 @@ TEST_F(ShopClassItems, TheDialogShowsTheViewThatFitsTheClass) {
         EXPECT_EQ(heartButton()->isVisible(), k.view == View::Buyable);
         switch (k.view) {
             case View::Owned:
-                EXPECT_EQ(labelText(shop()->imgLabel, 2006), itemSetting(k.c, "name").asString());
+                EXPECT_EQ(labelText(shop()->dialogs().imgLabel(), 2006), itemSetting(k.c, "name").asString());
                 EXPECT_EQ(cost, nullptr);
-                EXPECT_EQ(labelText(shop()->imgDialog, 2006), effectText(k.c));
+                EXPECT_EQ(labelText(shop()->dialogs().imgDialog(), 2006), effectText(k.c));
                 EXPECT_FLOAT_EQ(body->getPositionY(), panel.height / 2 - 50);
                 EXPECT_FALSE(buyButton()->isVisible()) << "left as the layout has it";
                 break;
             case View::Buyable: {
-                EXPECT_EQ(labelText(shop()->imgLabel, 2006), text("classes", "unknow"));
+                EXPECT_EQ(labelText(shop()->dialogs().imgLabel(), 2006), text("classes", "unknow"));
                 ASSERT_NE(cost, nullptr);
-                EXPECT_EQ(labelText(shop()->imgDialog, 2011), costText(releaseOf(k.c)));
+                EXPECT_EQ(labelText(shop()->dialogs().imgDialog(), 2011), costText(releaseOf(k.c)));
                 EXPECT_FLOAT_EQ(cost->getPositionY(), panel.height / 2 - 50);
-                EXPECT_EQ(labelText(shop()->imgDialog, 2006), effectText(k.c));
+                EXPECT_EQ(labelText(shop()->dialogs().imgDialog(), 2006), effectText(k.c));
                 EXPECT_FLOAT_EQ(body->getPositionY(), panel.height / 2 - 85) << "below the cost line";
                 EXPECT_LE(body->getBoundingBox().maxY(), cost->getBoundingBox().minY());
                 EXPECT_TRUE(buyButton()->isVisible());
@@ -215,9 +215,9 @@ TEST_F(ShopClassItems, TheDialogShowsTheViewThatFitsTheClass) {
                 break;
             }
             case View::Locked:
-                EXPECT_EQ(labelText(shop()->imgLabel, 2006), text("classes", "unknow"));
+                EXPECT_EQ(labelText(shop()->dialogs().imgLabel(), 2006), text("classes", "unknow"));
                 EXPECT_EQ(cost, nullptr);
-                EXPECT_EQ(labelText(shop()->imgDialog, 2006), lockedText(k.c));
+                EXPECT_EQ(labelText(shop()->dialogs().imgDialog(), 2006), lockedText(k.c));
                 EXPECT_FLOAT_EQ(body->getPositionY(), panel.height / 2 - 50);
                 EXPECT_TRUE(buyButton()->isVisible());
                 EXPECT_FALSE(buyButton()->isEnabled());
@@ -252,10 +252,10 @@ TEST_F(ShopClassItems, TheClassNameIsItsGroupOrElseTheNameOfItsFirstLevel) {
     };
 
     openItemDialog(3);
-    EXPECT_EQ(labelText(shop()->imgDialog, 2006), lockedTextFor("見習い木こり"));
-    shop()->removeDialogsOfScreen();
+    EXPECT_EQ(labelText(shop()->dialogs().imgDialog(), 2006), lockedTextFor("見習い木こり"));
+    shop()->dialogs().closeAll();
     openItemDialog(2);
-    EXPECT_EQ(labelText(shop()->imgDialog, 2006), lockedTextFor("海の民"));
+    EXPECT_EQ(labelText(shop()->dialogs().imgDialog(), 2006), lockedTextFor("海の民"));
 }
 
 // ------------------------------------------------------------------ buying
@@ -271,11 +271,11 @@ TEST_F(ShopClassItems, TheExactCountBuysTheItemAndOneLessBuysNothing) {
     ASSERT_TRUE(tapInView(buyButton()));
     EXPECT_FALSE(owned(3));
     EXPECT_EQ(store().getStringForKey("current_count"), before);
-    EXPECT_EQ(shop()->imgDialog->getChildByTag(2011)->getColor(), (engine::Color3B{255, 0, 0}));
-    EXPECT_TRUE(shop()->isDialogBusy) << "until the shake ends";
+    EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2011)->getColor(), (engine::Color3B{255, 0, 0}));
+    EXPECT_TRUE(shop()->dialogs().isBusy()) << "until the shake ends";
     game().advance(0.4);
-    EXPECT_FALSE(shop()->isDialogBusy);
-    EXPECT_EQ(shop()->imgDialog->getChildByTag(2011)->getColor(), engine::Color3B::black());
+    EXPECT_FALSE(shop()->dialogs().isBusy());
+    EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2011)->getColor(), engine::Color3B::black());
 
     store().setStringForKey("current_count", SafeNumber::sixDecimals(static_cast<double>(release)));
     store().flush();
@@ -291,14 +291,14 @@ TEST_F(ShopClassItems, TheExactCountBuysTheItemAndOneLessBuysNothing) {
     // The release effect: the picture comes to light, the item's name replaces the title.
     game().advance(1.1);
     EXPECT_EQ(picture()->getColor(), engine::Color3B::white());
-    EXPECT_EQ(labelText(shop()->imgLabel, 2007), itemSetting(3, "name").asString());
-    EXPECT_FALSE(shop()->isDialogBusy);
+    EXPECT_EQ(labelText(shop()->dialogs().imgLabel(), 2007), itemSetting(3, "name").asString());
+    EXPECT_FALSE(shop()->dialogs().isBusy());
 
     killAndRestart();
     EXPECT_TRUE(owned(3));
     EXPECT_LT(count(), static_cast<double>(release)) << "only the income since";
     openItemDialog(3);
-    EXPECT_EQ(labelText(shop()->imgLabel, 2006), itemSetting(3, "name").asString()) << "the owned view";
+    EXPECT_EQ(labelText(shop()->dialogs().imgLabel(), 2006), itemSetting(3, "name").asString()) << "the owned view";
 }
 
 TEST_F(ShopClassItems, AnItemBoughtWithHeartsMultipliesOnlyItsClassesProduction) {
@@ -368,7 +368,7 @@ TEST_F(ShopClassItems, TheAnswerChecksTheBalanceAndTheItemAgain) {
         EXPECT_EQ(hearts(), balance) << "nothing taken";
         EXPECT_EQ(owned(3), k.ownedAfter);
         EXPECT_EQ(log.countContaining("refused"), 1u);
-        EXPECT_FALSE(shop()->isDialogBusy);
+        EXPECT_FALSE(shop()->dialogs().isBusy());
 
         common::PointManager::setPoint(100);
         engine::NotificationCenter::getInstance()->postNotification("getItem");
@@ -406,7 +406,7 @@ TEST_F(ShopClassItems, AnAnswerNotAskedByAnOpenItemDialogPaysNothing) {
 
     ASSERT_TRUE(tapInView(heartButton()));
     game().frames(10);
-    shop()->removeDialogsOfScreen();
+    shop()->dialogs().closeAll();
     ASSERT_TRUE(game().tap("btnYes"));
     game().advance(0.2);
     EXPECT_EQ(hearts(), 100);
@@ -436,7 +436,7 @@ TEST_F(ShopClassItems, EveryPayingButtonTappedTwiceActsOnce) {
     ASSERT_TRUE(tapInView(buy));
     ASSERT_TRUE(tapInView(buy));
     game().advance(0.3);
-    shop()->isDialogBusy = false;  // as if the effect had ended: the hidden button still takes no press
+    shop()->dialogs().setBusy(false);  // as if the effect had ended: the hidden button still takes no press
     ASSERT_TRUE(tapInView(buy));
     EXPECT_TRUE(owned(3));
     // The class keeps producing meanwhile: a second payment would take a whole release.
@@ -557,7 +557,7 @@ TEST_F(ShopClassItems, ACostPastThe64BitRangeIsShownAtTheLimitAndANegativeOneIsN
         restartWithSettings(table);
 
         openItemDialog(3);
-        EXPECT_EQ(labelText(shop()->imgDialog, 2011), costText(k.shown));
+        EXPECT_EQ(labelText(shop()->dialogs().imgDialog(), 2011), costText(k.shown));
         const std::string before = store().getStringForKey("current_count");
         ASSERT_TRUE(tapInView(buyButton()));
         EXPECT_FALSE(owned(3));

@@ -107,7 +107,7 @@ protected:
     void openDialog(int kind) {
         ASSERT_TRUE(tapInView(panelButton(kind)));
         game().frames(10);
-        ASSERT_NE(shop()->dialogRoot, nullptr);
+        ASSERT_NE(shop()->dialogs().root(), nullptr);
     }
     engine::Button* countButton(int kind) const { return dialogButton(kind == 1 ? "btnBuy" : "btnLimit"); }
     engine::Button* heartButton() const { return dialogButton("btnHeart"); }
@@ -128,7 +128,7 @@ protected:
     int limit() { return store().getIntegerForKey("defense_max", -1); }
     double count() { return SafeNumber::parseDouble(store().getStringForKey("current_count", "0")); }
     bool confirmationOpen() const { return shop()->getChildByTag(2006) != nullptr; }
-    std::string dialogText(int tag) const { return labelText(shop()->imgDialog, tag); }
+    std::string dialogText(int tag) const { return labelText(shop()->dialogs().imgDialog(), tag); }
     std::string heartPriceText() const { return labelText(heartButton(), 2006); }
     // The panel's limit label, not the "MAX" mark that shares its tag.
     std::string limitLabelText() const {
@@ -183,7 +183,7 @@ TEST_F(ShopDefenses, TheDialogShowsPricesTextsAndButtonsFromTheStoredCounts) {
             shop()->createDefenseDialog(c.kind);  // the panel takes no press at the limit
             game().frames(10);
         }
-        EXPECT_EQ(labelText(shop()->imgLabel, 2006), defenseSetting(c.kind, "name").asString());
+        EXPECT_EQ(labelText(shop()->dialogs().imgLabel(), 2006), defenseSetting(c.kind, "name").asString());
         EXPECT_EQ(heartPriceText(), std::to_string(c.heartPrice));
         const int exponent = c.kind == 1 ? c.held : c.limit;
         EXPECT_EQ(dialogText(2011), costText(countCost(c.kind, exponent)));
@@ -197,20 +197,20 @@ TEST_F(ShopDefenses, TheDialogShowsPricesTextsAndButtonsFromTheStoredCounts) {
         EXPECT_EQ(dialogText(2019), c.countUsable ? "<none>" : fullText(c.kind)) << "a lock by the limit says why";
 
         // Texts and picture where the dialog puts them.
-        const engine::Size panel = shop()->imgDialog->getContentSize();
-        EXPECT_FLOAT_EQ(shop()->imgDialog->getChildByTag(2011)->getPositionY(), panel.height / 2 - 75);
-        EXPECT_FLOAT_EQ(shop()->imgDialog->getChildByTag(2006)->getPositionY(), panel.height / 2 - 115);
-        EXPECT_LE(shop()->imgDialog->getChildByTag(2006)->getBoundingBox().maxY(),
-                  shop()->imgDialog->getChildByTag(2011)->getBoundingBox().minY())
+        const engine::Size panel = shop()->dialogs().imgDialog()->getContentSize();
+        EXPECT_FLOAT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2011)->getPositionY(), panel.height / 2 - 75);
+        EXPECT_FLOAT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2006)->getPositionY(), panel.height / 2 - 115);
+        EXPECT_LE(shop()->dialogs().imgDialog()->getChildByTag(2006)->getBoundingBox().maxY(),
+                  shop()->dialogs().imgDialog()->getChildByTag(2011)->getBoundingBox().minY())
             << "the body stays under the cost line";
-        auto* picture = dynamic_cast<engine::Sprite*>(shop()->imgDialog->getChildByTag(2010));
+        auto* picture = dynamic_cast<engine::Sprite*>(shop()->dialogs().imgDialog()->getChildByTag(2010));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->getSpriteFrame(), engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(
                                                  defenseSetting(c.kind, "path").asString()));
         EXPECT_EQ(picture->getColor(), engine::Color3B::white());
         EXPECT_FLOAT_EQ(picture->getPositionY(), panel.height / 2 + 20);
         EXPECT_LE(picture->getPositionY() + picture->getContentSize().height,
-                  shop()->imgLabel->getBoundingBox().minY()) << "the picture stays under the title plate";
+                  shop()->dialogs().imgLabel()->getBoundingBox().minY()) << "the picture stays under the title plate";
     }
 }
 
@@ -314,9 +314,9 @@ TEST_F(ShopDefenses, RaisingTheLimitToItsEndShowsMax) {
             tapCount(2);
         }
         EXPECT_EQ(limit(), limitSetting);
-        EXPECT_NE(shop()->dialogRoot, nullptr) << "the dialog stays open";
-        EXPECT_EQ(shop()->imgDialog->getChildByTag(2006), nullptr) << "its body is gone";
-        EXPECT_EQ(shop()->imgDialog->getChildByTag(2011), nullptr) << "and its cost line";
+        EXPECT_NE(shop()->dialogs().root(), nullptr) << "the dialog stays open";
+        EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2006), nullptr) << "its body is gone";
+        EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2011), nullptr) << "and its cost line";
         EXPECT_EQ(dialogText(2019), fullText(2)) << "it says why its buttons are locked";
         EXPECT_FALSE(usable(countButton(2)));
         EXPECT_FALSE(usable(heartButton()));
@@ -349,9 +349,9 @@ TEST_F(ShopDefenses, ACountOneShortChangesNothingAndTheExactCountBuys) {
     EXPECT_EQ(held(), 1);
     EXPECT_EQ(limit(), 2);
     EXPECT_EQ(store().getStringForKey("current_count"), before);
-    EXPECT_EQ(shop()->imgDialog->getChildByTag(2011)->getColor(), (engine::Color3B{255, 0, 0}));
+    EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2011)->getColor(), (engine::Color3B{255, 0, 0}));
     game().advance(0.4);
-    EXPECT_EQ(shop()->imgDialog->getChildByTag(2011)->getColor(), engine::Color3B::black());
+    EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2011)->getColor(), engine::Color3B::black());
     EXPECT_TRUE(usable(countButton(1))) << "the dialog stays usable";
 
     store().setStringForKey("current_count", SafeNumber::sixDecimals(static_cast<double>(cost)));
@@ -396,7 +396,7 @@ TEST_F(ShopDefenses, TheAnswerChecksTheBalanceTheLimitAndThePriceAgain) {
         EXPECT_EQ(held(), c.held);
         EXPECT_EQ(limit(), c.limit);
         EXPECT_EQ(log.countContaining("refused"), 1u);
-        EXPECT_FALSE(shop()->isDialogBusy);
+        EXPECT_FALSE(shop()->dialogs().isBusy());
 
         // The refused answer cannot be delivered again.
         common::PointManager::setPoint(100);
@@ -439,7 +439,7 @@ TEST_F(ShopDefenses, AnAnswerNotAskedByAnOpenDefenceDialogPaysNothing) {
 
     ASSERT_TRUE(tapInView(heartButton()));
     game().frames(10);
-    shop()->removeDialogsOfScreen();
+    shop()->dialogs().closeAll();
     ASSERT_TRUE(game().tap("btnYes"));
     game().advance(0.2);
     EXPECT_EQ(hearts(), 100);
@@ -621,7 +621,7 @@ TEST_F(ShopDefenses, ACostPastThe64BitRangeIsShownAtTheLimitAndNeverPaid) {
         EXPECT_EQ(held(), c.held);
         EXPECT_EQ(limit(), c.limit);
         EXPECT_EQ(store().getStringForKey("current_count"), before);
-        EXPECT_EQ(shop()->imgDialog->getChildByTag(2011)->getColor(), (engine::Color3B{255, 0, 0}));
+        EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2011)->getColor(), (engine::Color3B{255, 0, 0}));
     }
 }
 
@@ -671,7 +671,7 @@ TEST_F(ShopDefenses, StrangeDefenceSettingsNeitherCrashNorPayOrSellBelowNothing)
         for (int kind = 1; kind <= 2; ++kind) {
             shop()->createDefenseDialog(kind);
             game().frames(10);
-            ASSERT_NE(shop()->dialogRoot, nullptr);
+            ASSERT_NE(shop()->dialogs().root(), nullptr);
             for (int round = 0; round < 2; ++round) {
                 tapInView(countButton(kind));
                 game().advance(0.5);
@@ -752,9 +752,9 @@ TEST_F(DefenceAgainstARaid, ADefenceBoughtInTheShopBeatsOffTheFirstRaidWhileAway
     engine::Node* panel = engine::findWidgetByName(shopScreen()->shopDefenseRoot, "layoutDefense");
     tapScrolledIntoView(engine::findWidgetByName(panel, "btnDefense"));
     game().frames(10);
-    tapScrolledIntoView(engine::findWidgetByName(shopScreen()->dialogRoot.get(), "btnBuy"));
+    tapScrolledIntoView(engine::findWidgetByName(shopScreen()->dialogs().root().get(), "btnBuy"));
     ASSERT_EQ(store().getIntegerForKey("defense_count"), 1);
-    tapScrolledIntoView(engine::findWidgetByName(shopScreen()->dialogRoot.get(), "btnClose"));
+    tapScrolledIntoView(engine::findWidgetByName(shopScreen()->dialogs().root().get(), "btnClose"));
     game().advance(0.2);
 
     // Going away: the first raid's warning says that a defence will beat it off.

@@ -27,7 +27,7 @@ protected:
     }
     void closeDialog() {
         if (engine::Button* close = dialogButton("btnClose")) tapAndSettle(close);
-        shop()->removeDialogsOfScreen();
+        shop()->dialogs().closeAll();
         game().frames(2);
     }
 };
@@ -108,7 +108,7 @@ TEST_F(ShopGoodsSettings, StrangeValuesForTheGoodsBreakNothing) {
     registerNativeCallbacks();
     tapAndSettle(shop()->btnShare);
     EXPECT_EQ(dialogBody(), "%d%d%d%d%s");
-    tapAndSettle(shop()->btnTwitter);
+    tapAndSettle(engine::findWidgetByName<engine::Button>(shop()->dialogs().imgDialog(), "btnTwitter"));
     game().fireNative(engine::kActivityJavaClass, engine::kNativePostShareNotification);
     game().advance(1.5);
     EXPECT_EQ(store().getIntegerForKey("is_boost", -1), 0);

@@ -84,9 +84,9 @@ TEST_F(ShopRemoval, TheDialogShowsTheRemovalAndAnExactBalanceBuysIt) {
             engine::Button* heart = dialogButton("btnHeart");
             ASSERT_NE(heart, nullptr);
             EXPECT_EQ(labelText(heart, 2006), std::to_string(price));
-            EXPECT_FLOAT_EQ(heart->getPositionX(), shop()->imgDialog->getContentSize().width / 2);
+            EXPECT_FLOAT_EQ(heart->getPositionX(), shop()->dialogs().imgDialog()->getContentSize().width / 2);
             EXPECT_TRUE(heart->isEnabled());
-            EXPECT_NE(shop()->imgDialog->getChildByTag(2010), nullptr) << "the picture";
+            EXPECT_NE(shop()->dialogs().imgDialog()->getChildByTag(2010), nullptr) << "the picture";
 
             ASSERT_TRUE(tapInView(heart));
             game().frames(10);
@@ -99,7 +99,7 @@ TEST_F(ShopRemoval, TheDialogShowsTheRemovalAndAnExactBalanceBuysIt) {
             EXPECT_FALSE(heart->isEnabled());
             EXPECT_TRUE(lockShown(heart));
             EXPECT_TRUE(soldOut(k));
-            EXPECT_NE(shop()->dialogRoot, nullptr) << "the dialog stays open";
+            EXPECT_NE(shop()->dialogs().root(), nullptr) << "the dialog stays open";
             EXPECT_EQ(CallJournal::lastCallTo("java", "trackEvent").args,
                       (std::vector<std::string>{"RESULT", "ITEM", k.trackedLabel}));
 
@@ -287,7 +287,7 @@ TEST_F(ShopRemoval, TheAnswerChecksTheBalanceAndTheSoldOutStateAgain) {
              store().flush();
          },
          "bought already"},
-        {"the dialog closed by other code", [this](const Kind&) { shop()->removeDialogsOfScreen(); }, "nothing is paid"},
+        {"the dialog closed by other code", [this](const Kind&) { shop()->dialogs().closeAll(); }, "nothing is paid"},
     };
     for (const Kind& k : kKinds) {
         for (const Case& c : cases) {
@@ -305,7 +305,7 @@ TEST_F(ShopRemoval, TheAnswerChecksTheBalanceAndTheSoldOutStateAgain) {
             game().advance(0.2);
             EXPECT_EQ(hearts(), balance);
             EXPECT_GE(log.countContaining(c.logged), 1u);
-            EXPECT_FALSE(shop()->isDialogBusy);
+            EXPECT_FALSE(shop()->dialogs().isBusy());
             EXPECT_EQ(CallJournal::countOf("java", "hideBannerAd"), 0u);
         }
     }

@@ -81,8 +81,8 @@ TEST_F(ShopScreen, TheGoodsShowWhatTheStoreAndTheSettingsSay) {
     tapGood("layoutBoost", 4);
     game().frames(2);
     ASSERT_NE(shop()->getChildByTag(2005), nullptr);
-    EXPECT_EQ(labelText(shop()->imgLabel, 2006), settings.at("item").at("ad_delete").at("name").asString());
-    shop()->removeDialogsOfScreen();
+    EXPECT_EQ(labelText(shop()->dialogs().imgLabel(), 2006), settings.at("item").at("ad_delete").at("name").asString());
+    shop()->dialogs().closeAll();
     engine::Button* limit = engine::findWidgetByName<engine::Button>(defense, "btnDefenseLimit");
     EXPECT_TRUE(limit->isEnabled()) << "6 of 10: more can be bought";
     EXPECT_EQ(defense->getChildByName(ShopScene::kMaxMarkName), nullptr);
@@ -185,7 +185,7 @@ TEST_F(ShopScreen, EachClassItemButtonLooksAsItsClassStands) {
     LogCapture log;
     ASSERT_TRUE(tapInView(buttonOf(1)));
     ASSERT_TRUE(tapInView(buttonOf(2)));
-    shop()->removeDialogsOfScreen();  // the dialog it opened would take the next tap
+    shop()->dialogs().closeAll();  // the dialog it opened would take the next tap
     ASSERT_TRUE(tapInView(buttonOf(11)));
     EXPECT_EQ(log.countContaining("class1:0"), 0u) << "a class not owned takes no press";
     EXPECT_EQ(log.countContaining("class2:0"), 1u) << "a locked item still opens its dialog";

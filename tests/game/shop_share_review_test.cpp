@@ -78,8 +78,8 @@ TEST_F(ShopRewards, TheShareDialogTellsTheBoostAndAFinishedShareStartsItAndClose
     openShare();
     ASSERT_NE(shop()->getChildByTag(2005), nullptr);
     EXPECT_EQ(dialogBody(), shareText());
-    ASSERT_NE(shop()->btnTwitter, nullptr);
-    ASSERT_TRUE(tapInView(shop()->btnTwitter));
+    ASSERT_NE(engine::findWidgetByName<engine::Button>(shop()->dialogs().imgDialog(), "btnTwitter"), nullptr);
+    ASSERT_TRUE(tapInView(engine::findWidgetByName<engine::Button>(shop()->dialogs().imgDialog(), "btnTwitter")));
     EXPECT_EQ(CallJournal::countOf("java", "showShareDialogJava"), 1u);
 
     reportShare();
@@ -94,18 +94,18 @@ TEST_F(ShopRewards, ALateShareReportLeavesTheDialogsAloneAndASecondOneChangesNot
     openWith({false, 0});
     registerNativeCallbacks();
     openShare();
-    ASSERT_TRUE(tapInView(shop()->btnFacebook));
+    ASSERT_TRUE(tapInView(engine::findWidgetByName<engine::Button>(shop()->dialogs().imgDialog(), "btnFacebook")));
     // The player closes the share dialog and opens the review dialog before the report comes.
     ASSERT_TRUE(tapInView(dialogButton("btnClose")));
     game().advance(0.2);
     openReview();
-    const engine::WidgetPtr review = shop()->dialogRoot;
+    const engine::WidgetPtr review = shop()->dialogs().root();
     ASSERT_NE(review, nullptr);
 
     reportShare();
     EXPECT_EQ(store().getIntegerForKey("is_boost", -1), 99);
     game().advance(0.2);
-    EXPECT_TRUE(shop()->isDialogOpen(review.get())) << "the report closes only its own share dialog";
+    EXPECT_TRUE(shop()->dialogs().isOpen(review.get())) << "the report closes only its own share dialog";
     EXPECT_TRUE(dialogButton("btnReview")->isEnabled());
 
     game().advance(3.0);
@@ -117,7 +117,7 @@ TEST_F(ShopRewards, ALateShareReportLeavesTheDialogsAloneAndASecondOneChangesNot
     EXPECT_EQ(store().getIntegerForKey("boost_time", -1), left) << "not started over";
     game().advance(1.02);
     EXPECT_EQ(store().getIntegerForKey("boost_time", -1), left - 1) << "one countdown, not two";
-    EXPECT_TRUE(shop()->isDialogOpen(review.get()));
+    EXPECT_TRUE(shop()->dialogs().isOpen(review.get()));
 }
 
 TEST_F(ShopRewards, TheShareDialogsInterstitialFollowsItsChances) {
@@ -268,7 +268,7 @@ TEST_F(ShopRewards, TheCountsAreRewrittenWhileABoostRunsAndItsCountdownStays) {
 TEST_F(ShopRewards, AStatusFlagOfOneHidesTheReviewTextButNotTheReward) {
     openWith({false, 0}, [](engine::KeyValueStore& store) { store.setIntegerForKey("status_flag", 1); });
     openReview();
-    EXPECT_EQ(shop()->imgDialog->getChildByTag(2006), nullptr);
+    EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2006), nullptr);
     ASSERT_NE(dialogButton("btnClose"), nullptr);
     ASSERT_TRUE(tapInView(dialogButton("btnReview")));
     game().advance(0.2);

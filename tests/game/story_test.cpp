@@ -13,6 +13,7 @@
 
 #include "collection/RecordScene.h"
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -139,8 +140,8 @@ protected:
     }
 
     engine::Label* lineText() {
-        if (screen().imgTextBox == nullptr) return nullptr;
-        for (const auto& child : screen().imgTextBox->getChildren()) {
+        if (screen().storyPlayer().imgTextBox() == nullptr) return nullptr;
+        for (const auto& child : screen().storyPlayer().imgTextBox()->getChildren()) {
             if (auto* label = dynamic_cast<engine::Label*>(child.get())) return label;
         }
         return nullptr;
@@ -150,20 +151,20 @@ protected:
         return label != nullptr ? label->getString() : std::string();
     }
     std::string speaker() {
-        if (screen().imgNameFrame == nullptr) return {};
-        auto* label = screen().imgNameFrame->getChildByTag<engine::Label>(1006);
+        if (screen().storyPlayer().imgNameFrame() == nullptr) return {};
+        auto* label = screen().storyPlayer().imgNameFrame()->getChildByTag<engine::Label>(1006);
         return label != nullptr ? label->getString() : std::string();
     }
     engine::Node* storyLayer() { return screen().getChildByTag(Common::kTagStoryLayer); }
     engine::Widget* widget(const std::string& name) {
-        return screen().scenarioRoot != nullptr ? engine::findWidgetByName(screen().scenarioRoot, name) : nullptr;
+        return screen().storyPlayer().scenarioRoot() != nullptr ? engine::findWidgetByName(screen().storyPlayer().scenarioRoot(), name) : nullptr;
     }
-    bool playing() { return screen().scenarioListener != nullptr; }
+    bool playing() { return screen().storyPlayer().isPlaying(); }
 
     void tap() { ASSERT_TRUE(game.tap("btnTap")); }
     // The tap that moves on: after the line has been typed.
     void tapWhenTyped() {
-        for (int frame = 0; screen().isTyping && frame < 6000; ++frame) game.frames(1);
+        for (int frame = 0; screen().storyPlayer().isTyping() && frame < 6000; ++frame) game.frames(1);
         tap();
     }
     // Taps through the rest of the story, each line completed and then left.
@@ -202,7 +203,7 @@ private:
 TEST_F(StoryTest, LettersAppearOneEveryTenthOfASecondCountingJapaneseLettersAsOneEach) {
     play({line("あいうえお"), finished(line("次"))});
     ASSERT_NE(lineText(), nullptr);
-    EXPECT_TRUE(screen().isTyping);
+    EXPECT_TRUE(screen().storyPlayer().isTyping());
     struct Step {
         int frame;
         const char* shown;
@@ -213,11 +214,11 @@ TEST_F(StoryTest, LettersAppearOneEveryTenthOfASecondCountingJapaneseLettersAsOn
         game.frames(step.frame - frame);
         frame = step.frame;
         EXPECT_EQ(shownText(), step.shown) << "at frame " << frame;
-        EXPECT_TRUE(screen().isTyping) << "at frame " << frame;
+        EXPECT_TRUE(screen().storyPlayer().isTyping()) << "at frame " << frame;
     }
     game.frames(4 * kFramesPerLetter - frame);
     EXPECT_EQ(shownText(), "あいうえお") << "the fifth letter at 0.4 s";
-    EXPECT_FALSE(screen().isTyping);
+    EXPECT_FALSE(screen().storyPlayer().isTyping());
     EXPECT_EQ(lineText()->getColor(), (engine::Color3B{0, 0, 0}));
 }
 
@@ -227,15 +228,15 @@ TEST_F(StoryTest, ATapWhileTypingCompletesTheLineAndTheNextTapRunsTheNextLine) {
     EXPECT_EQ(shownText(), "あいう");
     tap();
     EXPECT_EQ(shownText(), "あいうえお");
-    EXPECT_FALSE(screen().isTyping);
+    EXPECT_FALSE(screen().storyPlayer().isTyping());
     game.advance(1.0);
-    EXPECT_EQ(screen().imgTextBox->getChildrenCount(), 1u) << "the half-typed label went with its pending letters";
+    EXPECT_EQ(screen().storyPlayer().imgTextBox()->getChildrenCount(), 1u) << "the half-typed label went with its pending letters";
     EXPECT_EQ(shownText(), "あいうえお");
-    EXPECT_EQ(screen().scenarioLineNo, 2);
+    EXPECT_EQ(screen().storyPlayer().scenarioLineNo(), 2);
 
     tap();
-    EXPECT_EQ(screen().scenarioLineNo, 3);
-    EXPECT_EQ(screen().scenarioText, "かきく");
+    EXPECT_EQ(screen().storyPlayer().scenarioLineNo(), 3);
+    EXPECT_EQ(screen().storyPlayer().scenarioText(), "かきく");
     game.frames(1);
     EXPECT_EQ(shownText(), "か");
     EXPECT_TRUE(playing());
@@ -255,16 +256,16 @@ TEST_F(StoryTest, TypingEndsAtTheLastDrawnLetterWhateverFollowsIt) {
         SCOPED_TRACE(std::string("text \"") + c.text + "\"");
         play({line(c.text), finished(line("次の行"))});
         if (c.lastDrawnLetter < 0) {
-            EXPECT_FALSE(screen().isTyping) << "nothing to type";
+            EXPECT_FALSE(screen().storyPlayer().isTyping()) << "nothing to type";
         } else {
             game.frames(std::max(1, c.lastDrawnLetter * kFramesPerLetter) - 1);
-            EXPECT_TRUE(screen().isTyping) << "a frame before the last drawn letter";
+            EXPECT_TRUE(screen().storyPlayer().isTyping()) << "a frame before the last drawn letter";
             game.frames(1);
-            EXPECT_FALSE(screen().isTyping);
+            EXPECT_FALSE(screen().storyPlayer().isTyping());
         }
         EXPECT_EQ(shownText(), c.text);
         tap();
-        EXPECT_EQ(screen().scenarioText, "次の行") << "one tap moved on";
+        EXPECT_EQ(screen().storyPlayer().scenarioText(), "次の行") << "one tap moved on";
         tapToTheEnd();
         game.advance(0.4);
     }
@@ -283,14 +284,14 @@ TEST_F(StoryTest, AFinishedLineClosesTheStoryOnTheTapAfterItsTyping) {
     screen().releaseClass = 3;
     play({line("一行目"), finished(line("おわり"))});
     ASSERT_NE(storyLayer(), nullptr);
-    EXPECT_EQ(storyLayer(), screen().scenarioRoot);
+    EXPECT_EQ(storyLayer(), screen().storyPlayer().scenarioRoot());
     EXPECT_EQ(storyLayer()->getLocalZOrder(), 20);
     game.advance(0.3);
     tap();
-    EXPECT_TRUE(screen().isScenarioFinished);
-    EXPECT_TRUE(screen().isTyping);
+    EXPECT_TRUE(screen().storyPlayer().isScenarioFinished());
+    EXPECT_TRUE(screen().storyPlayer().isTyping());
     tap();
-    EXPECT_FALSE(screen().isTyping);
+    EXPECT_FALSE(screen().storyPlayer().isTyping());
     EXPECT_TRUE(playing()) << "a tap during the last line's typing only completes it";
 
     markSounds();
@@ -301,7 +302,7 @@ TEST_F(StoryTest, AFinishedLineClosesTheStoryOnTheTapAfterItsTyping) {
     EXPECT_NE(storyLayer(), nullptr);
     game.frames(1);
     EXPECT_EQ(storyLayer(), nullptr);
-    EXPECT_EQ(screen().scenarioRoot, nullptr);
+    EXPECT_EQ(screen().storyPlayer().scenarioRoot(), nullptr);
     EXPECT_EQ(screen().releaseClass, 0);
     EXPECT_EQ(soundsSinceMark(), (std::vector<std::string>{"MusicStop bgm02.wav", "MusicPlay bgm01.wav loop"}));
     EXPECT_EQ(game.store().getIntegerForKey("play_bgm_id"), 1);
@@ -311,7 +312,7 @@ TEST_F(StoryTest, AStoryWhoseLinesNeverSayFinishedClosesOnTheTapAfterItsLastLine
     play({line("いち"), line("に")});
     game.advance(0.5);
     tap();
-    EXPECT_EQ(screen().scenarioText, "に");
+    EXPECT_EQ(screen().storyPlayer().scenarioText(), "に");
     tap();
     EXPECT_TRUE(playing()) << "the tap during the last line's typing completes it";
     tap();
@@ -328,7 +329,7 @@ TEST_F(StoryTest, TheStoryTakesEveryTapAheadOfTheScreenBelow) {
     game.advance(0.2);
     EXPECT_TRUE(game.tap("btnUnder"));
     EXPECT_EQ(screen().underPresses, 0);
-    EXPECT_EQ(screen().scenarioText, "二") << "the story heard the tap first";
+    EXPECT_EQ(screen().storyPlayer().scenarioText(), "二") << "the story heard the tap first";
 }
 
 TEST_F(StoryTest, AMissingLineInTheMiddleShowsAnEmptyLineAndTheNextTapGoesOn) {
@@ -342,7 +343,7 @@ TEST_F(StoryTest, AMissingLineInTheMiddleShowsAnEmptyLineAndTheNextTapGoesOn) {
     EXPECT_EQ(shownText(), "") << "line 2 is missing: the text box is cleared";
     EXPECT_EQ(speaker(), "");
     tap();
-    EXPECT_EQ(screen().scenarioText, "後");
+    EXPECT_EQ(screen().storyPlayer().scenarioText(), "後");
     EXPECT_TRUE(playing());
 }
 
@@ -358,7 +359,7 @@ TEST_F(StoryTest, AnAbsentStoryOrPartPlaysNothing) {
         LogCapture log;
         screen().scenarioStart(c.id, c.part);
         EXPECT_EQ(screen().releaseClass, 0) << "the release sequence ends here";
-        EXPECT_EQ(screen().scenarioId, c.id);
+        EXPECT_EQ(screen().storyPlayer().scenarioId(), c.id);
         EXPECT_EQ(storyLayer(), nullptr);
         EXPECT_FALSE(playing());
         EXPECT_TRUE(soundsSinceMark().empty());
@@ -444,7 +445,7 @@ TEST_F(StoryTest, TheSpeakerAndTheBackgroundFollowTheLines) {
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(speaker(), "ベルコリーナ");
     EXPECT_EQ(background->getOpacity(), 255);
-    auto* name = screen().imgNameFrame->getChildByTag<engine::Label>(1006);
+    auto* name = screen().storyPlayer().imgNameFrame()->getChildByTag<engine::Label>(1006);
     EXPECT_EQ(name->getLocalZOrder(), 1);
     EXPECT_EQ(name->getColor(), (engine::Color3B{255, 255, 255}));
     game.advance(0.2);
@@ -577,10 +578,10 @@ TEST_F(StoryOnMainPage, TheSecondTutorialStoryFadesThroughBlackIntoTheFarmersSto
     EXPECT_EQ(blackout->getOpacity(), 255);
     game.advance(1.7);
     EXPECT_EQ(game.store().getIntegerForKey("tutorial_progress"), 7);
-    EXPECT_EQ(screen().scenarioId, 1);
+    EXPECT_EQ(screen().storyPlayer().scenarioId(), 1);
     ASSERT_NE(storyLayer(), nullptr);
-    EXPECT_EQ(storyLayer(), screen().scenarioRoot) << "the black layer made way for the farmers' story";
-    EXPECT_EQ(screen().getChildByTag(Common::kTagStoryLayer), screen().scenarioRoot);
+    EXPECT_EQ(storyLayer(), screen().storyPlayer().scenarioRoot()) << "the black layer made way for the farmers' story";
+    EXPECT_EQ(screen().getChildByTag(Common::kTagStoryLayer), screen().storyPlayer().scenarioRoot());
 
     tapToTheEnd();
     LogCapture log;
@@ -628,7 +629,7 @@ TEST(StoryFirstGame, TheOpeningStoryAfterThePrologueLeadsToTheMainScreenAndItsTu
     ASSERT_NE(screen, nullptr);
     screen->scenarioStart(0, 5);
     EXPECT_EQ(engine::CallJournal::countOf("java", "showIconAd"), 0u);
-    for (int taps = 0; screen->scenarioListener && taps < 100; ++taps) ASSERT_TRUE(game.tap("btnTap"));
+    for (int taps = 0; screen->storyPlayer().isPlaying() && taps < 100; ++taps) ASSERT_TRUE(game.tap("btnTap"));
     EXPECT_EQ(engine::CallJournal::countOf("java", "showIconAd"), 0u) << "page 5 leaves the icons";
     game.advance(0.3 + 2.1);
     EXPECT_TRUE(game.store().getBoolForKey("show_prologue"));
@@ -636,7 +637,7 @@ TEST(StoryFirstGame, TheOpeningStoryAfterThePrologueLeadsToTheMainScreenAndItsTu
     auto* main = dynamic_cast<MainScene*>(engine::Director::getInstance()->getRunningScene()->getChildren().back().get());
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(game.store().getIntegerForKey("tutorial_progress"), 1);
-    EXPECT_EQ(main->scenarioId, 0);
+    EXPECT_EQ(main->storyPlayer().scenarioId(), 0);
     EXPECT_NE(main->getChildByTag(Common::kTagStoryLayer), nullptr) << "the tutorial's opening story plays";
 }
 
@@ -654,20 +655,20 @@ TEST_F(StoryOnShortWindow, TheTextBoxAndNameFrameSit120PointsHigher) {
     const float textBoxY = engine::findWidgetByName(layout.get(), "imgTextBox")->getPositionY();
     const float nameFrameY = engine::findWidgetByName(layout.get(), "imgNameFrame")->getPositionY();
     play({finished(line("一"))});
-    EXPECT_EQ(screen().imgTextBox->getPositionY(), textBoxY + 120.0f);
-    EXPECT_EQ(screen().imgNameFrame->getPositionY(), nameFrameY + 120.0f);
-    EXPECT_EQ(screen().scenarioRoot->getPosition(), engine::Vec2(0, 960));
+    EXPECT_EQ(screen().storyPlayer().imgTextBox()->getPositionY(), textBoxY + 120.0f);
+    EXPECT_EQ(screen().storyPlayer().imgNameFrame()->getPositionY(), nameFrameY + 120.0f);
+    EXPECT_EQ(screen().storyPlayer().scenarioRoot()->getPosition(), engine::Vec2(0, 960));
 }
 
 TEST_F(StoryTest, OnTheDesignWindowTheLayoutIsKeptAndTheTextSitsInTheBox) {
     auto layout = engine::LayoutLoader::loadFile("ScenarioLayer.json");
     ASSERT_NE(layout, nullptr);
     play({finished(line("一"))});
-    EXPECT_EQ(screen().imgTextBox->getPositionY(), engine::findWidgetByName(layout.get(), "imgTextBox")->getPositionY());
+    EXPECT_EQ(screen().storyPlayer().imgTextBox()->getPositionY(), engine::findWidgetByName(layout.get(), "imgTextBox")->getPositionY());
     engine::Label* text = lineText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getAnchorPoint(), engine::Vec2(0, 1));
-    EXPECT_EQ(text->getPosition(), engine::Vec2(20, screen().imgTextBox->getContentSize().height - 40));
+    EXPECT_EQ(text->getPosition(), engine::Vec2(20, screen().storyPlayer().imgTextBox()->getContentSize().height - 40));
     EXPECT_EQ(text->getLineHeight(), 70.0f);
 }
 
@@ -677,10 +678,10 @@ TEST_F(StoryTest, AStoryPageLooksAsItDid) {
     game.advance(0.6);
     tap();
     tap();
-    ASSERT_EQ(screen().scenarioLineNo, 3);
+    ASSERT_EQ(screen().storyPlayer().scenarioLineNo(), 3);
     tap();
     game.advance(1.0);
-    ASSERT_FALSE(screen().isTyping);
+    ASSERT_FALSE(screen().storyPlayer().isTyping());
     const auto shot = game.dataFolder() / "story_page.png";
     ASSERT_TRUE(game.screenshot(shot.string()));
     EXPECT_TRUE(testing_support::matchesGoldenPicture(shot, "story_page"));

@@ -16,6 +16,7 @@
 
 #include "collection/ClassScene.h"
 #include "frame/Common.h"
+#include "frame/StoryPlayer.h"
 #include "platform/armature.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -126,7 +127,7 @@ protected:
         game_->advance(0.5);
     }
 
-    bool storyPlaying() const { return screen() != nullptr && screen()->scenarioListener != nullptr; }
+    bool storyPlaying() const { return screen() != nullptr && screen()->storyPlayer().isPlaying(); }
     // Taps until the story closes, then waits out its closing fade.
     void tapThroughStory() {
         ASSERT_TRUE(storyPlaying()) << "no story is playing";
@@ -379,7 +380,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrder) {
     playOn(Stage::Blackout, Stage::FarmersStory);
     EXPECT_EQ(progress(), 7);
     EXPECT_TRUE(storyPlaying());
-    EXPECT_EQ(mainScreen()->scenarioId, 1);
+    EXPECT_EQ(mainScreen()->storyPlayer().scenarioId(), 1);
 
     // Its end ends the tutorial and opens dialog 5.
     playOn(Stage::FarmersStory, Stage::Dialog5);
@@ -434,7 +435,7 @@ TEST_P(TutorialRestartTest, AKilledTutorialStartsAgainFromTheBeginning) {
     EXPECT_FALSE(ended());
     EXPECT_EQ(progress(), 1) << "step 0 at launch, step 1 once the main screen is shown";
     EXPECT_TRUE(storyPlaying());
-    EXPECT_EQ(mainScreen()->scenarioId, 0);
+    EXPECT_EQ(mainScreen()->storyPlayer().scenarioId(), 0);
     EXPECT_EQ(common::SafeNumber::parseDouble(text("current_count")), 0.0);
     EXPECT_EQ(common::SafeNumber::parseDouble(text("total_count")), 0.0);
     EXPECT_EQ(text(kTapCountKey), "0");
@@ -507,15 +508,15 @@ TEST_F(TutorialDialogTest, EachDialogShowsItsTextWhereItsNumberPlacesIt) {
         main().createTutorialDialog(c.number);
         engine::Widget* dialog = tutorialDialog();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(main().dialogRoot.get(), dialog);
+        EXPECT_EQ(main().dialogs().root().get(), dialog);
         EXPECT_EQ(dialog->getLocalZOrder(), 15);
         EXPECT_EQ(dialog->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
         EXPECT_EQ(dialog->getPosition(), engine::Vec2(0.0f, winHeight));
         EXPECT_EQ(dialog->getOpacity(), 0) << "it fades in";
         engine::ImageView* panel = panelOf(dialog);
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(main().imgDialog, panel);
-        EXPECT_EQ(main().btnOk, engine::findWidgetByName<engine::Button>(panel, "btnOk"));
+        EXPECT_EQ(main().dialogs().imgDialog(), panel);
+        EXPECT_EQ(main().dialogs().btnOk(), engine::findWidgetByName<engine::Button>(panel, "btnOk"));
 
         const engine::Size size = panel->getContentSize();
         engine::Label* label = textOf(dialog);
@@ -551,11 +552,11 @@ TEST_F(TutorialDialogTest, EachDialogShowsItsTextWhereItsNumberPlacesIt) {
             EXPECT_TRUE(tutorialDialogs().empty());
             EXPECT_EQ(progress(), step);
             EXPECT_TRUE(arrows().empty());
-            EXPECT_EQ(main().dialogRoot, nullptr);
-            EXPECT_EQ(main().btnOk, nullptr) << "no member points into the removed dialog";
+            EXPECT_EQ(main().dialogs().root(), nullptr);
+            EXPECT_EQ(main().dialogs().btnOk(), nullptr) << "no member points into the removed dialog";
         } else {
             dialog->removeFromParent(true);
-            main().dialogRoot.reset();
+            main().dialogs().setRoot(nullptr);
         }
     }
 }

@@ -65,8 +65,8 @@ void configureVideoAtSettingsChance() {
 // The texts of the labels on the open dialog's panel.
 std::vector<std::string> panelTexts(const Common& screen) {
     std::vector<std::string> texts;
-    if (screen.imgDialog == nullptr) return texts;
-    for (const auto& child : screen.imgDialog->getChildren()) {
+    if (screen.dialogs().imgDialog() == nullptr) return texts;
+    for (const auto& child : screen.dialogs().imgDialog()->getChildren()) {
         if (auto* label = dynamic_cast<engine::Label*>(child.get())) texts.push_back(label->getString());
     }
     return texts;

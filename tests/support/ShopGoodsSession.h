@@ -122,14 +122,14 @@ protected:
     bool confirmationOpen() const { return shop()->getChildByTag(2006) != nullptr; }
     // Dialogs on the screen, under either dialog tag.
     size_t dialogsOnScreen() const { return childrenWithTag(shop(), 2005) + childrenWithTag(shop(), 3005); }
-    std::string dialogBody() const { return labelText(shop()->imgDialog, 2006); }
-    std::string dialogTitle() const { return labelText(shop()->imgLabel, 2006); }
+    std::string dialogBody() const { return labelText(shop()->dialogs().imgDialog(), 2006); }
+    std::string dialogTitle() const { return labelText(shop()->dialogs().imgLabel(), 2006); }
     double storedNumber(const char* key) { return common::SafeNumber::parseDouble(store().getStringForKey(key, "0")); }
     int chargesHeld(int kind) const { return common::PointManager::getItemCount(kind); }
     // What the message dialog now in front says.
     std::string messageText() const {
-        if (!shop()->imgDialog) return "<none>";
-        for (const auto& child : shop()->imgDialog->getChildren()) {
+        if (!shop()->dialogs().imgDialog()) return "<none>";
+        for (const auto& child : shop()->dialogs().imgDialog()->getChildren()) {
             if (auto* label = dynamic_cast<engine::Label*>(child.get())) return label->getString();
         }
         return "<none>";

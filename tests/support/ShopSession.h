@@ -117,8 +117,8 @@ protected:
 
     // The boost dialog's widgets, while one is open.
     engine::Button* dialogButton(const char* name) const {
-        if (!shop()->dialogRoot) return nullptr;
-        return engine::findWidgetByName<engine::Button>(shop()->dialogRoot.get(), name);
+        if (!shop()->dialogs().root()) return nullptr;
+        return engine::findWidgetByName<engine::Button>(shop()->dialogs().root().get(), name);
     }
     static bool lockShown(engine::Button* button) {
         engine::Node* lock = button != nullptr ? button->getChildByName("imgLock") : nullptr;
