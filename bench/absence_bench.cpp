@@ -115,6 +115,8 @@ void BM_ReturnAfterADay(benchmark::State& state) {
         state.SkipWithError("cannot write the settings");
         return;
     }
+    // As a download does: the run's table is read again.
+    common::SettingsTable::serverCopyReplaced();
     auto* app = dynamic_cast<GameApp*>(game->application());
     engine::KeyValueStore& store = game->store();
     double totalMs = 0;

@@ -7,6 +7,7 @@
 #include "platform/value.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ public:
     // The whole file; empty plus one log line when it cannot be read.
     static std::string getStringFromFile(const std::string& path);
     static std::vector<uint8_t> getDataFromFile(const std::string& path);
+    // The whole file at an absolute path (or asset name) into `bytes`, with no log line: false
+    // when it cannot be read, for a caller that reports it in its own words.
+    static bool readWholeFile(const std::string& path, std::string& bytes);
+    // Told the path of every file these functions read whole (tables, layouts, fonts, the
+    // writable folder's files), as it was opened, so a test can see how often a file is read.
+    // Engine thread only; none by default, and reset() keeps it.
+    using ReadObserver = std::function<void(const std::string& path)>;
+    static void setReadObserver(ReadObserver observer);
     // Atomic (temporary file, flushed, renamed over the target), so a reader or a crash never sees
     // half a file. The path must be absolute; missing parent folders are created.
     static bool writeStringToFile(const std::string& text, const std::string& absolutePath);

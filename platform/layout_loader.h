@@ -19,6 +19,7 @@ namespace engine {
 class LayoutLoader final {
 public:
     // An asset name found through the file search folders ("Header.json") or an absolute path.
+    // A file is read and parsed at its first load; later loads build from the parsed form.
     static WidgetPtr loadFile(const std::string& fileName);
     // The same from a text in memory; nameForLog stands for the file in log lines.
     static WidgetPtr loadString(const std::string& json, const std::string& nameForLog);
@@ -26,6 +27,8 @@ public:
     static const std::vector<std::string>& knownKinds();
     // Deeper widget trees are cut off there (the rest is reported and skipped).
     static constexpr int kMaxDepth = 64;
+    // Forgets the parsed files, so the next load of each reads it again (at the end of a run).
+    static void forgetFiles();
 };
 
 }  // namespace engine

@@ -115,7 +115,9 @@ Zandor::Service Zandor::serviceFromSettings(const engine::ValueMap& settings) {
     return service;
 }
 
-void Zandor::loadZandor(LoadCallback callback) { loadZandor(callback, serviceFromSettings(common::SettingsTable::load())); }
+void Zandor::loadZandor(LoadCallback callback) {
+    loadZandor(callback, serviceFromSettings(common::SettingsTable::shared()->table()));
+}
 
 void Zandor::loadZandor(LoadCallback callback, const Service& service) {
     getInstance();

@@ -1,6 +1,7 @@
 #include "ads/AdManager.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -22,9 +23,10 @@ constexpr const char* kInterstitialType = "3";
 
 // The settings table's "app" section: service keys, which are secrets and never logged.
 engine::Value appSettings() {
-    engine::ValueMap settings = common::SettingsTable::load();
+    const std::shared_ptr<common::SettingsTable> table = common::SettingsTable::shared();
+    const engine::ValueMap& settings = table->table();
     const auto app = settings.find("app");
-    return app != settings.end() ? std::move(app->second) : engine::Value();
+    return app != settings.end() ? app->second : engine::Value();
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ void Common::onExit() {
     engine::Layer::onExit();
 }
 
-engine::ValueMap Common::getSettings() { return context_.settings(); }
+const engine::ValueMap& Common::getSettings() { return context_.settings(); }
 
 const engine::Value& Common::section(const char* name) const {
     static const engine::Value none;

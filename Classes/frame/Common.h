@@ -108,7 +108,8 @@ public:
     int page() const { return context_.page(); }
 
     // --- settings ---
-    engine::ValueMap getSettings();
+    // The run's settings table, read once and shared.
+    const engine::ValueMap& getSettings();
     // settings[section][key] without a crash when either is absent.
     const engine::Value& setting(const char* section, const char* key) const;
     const engine::Value& section(const char* name) const;

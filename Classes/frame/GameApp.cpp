@@ -64,6 +64,7 @@ GameApp::~GameApp() {
 }
 
 bool GameApp::launch() {
+    settings_ = common::SettingsTable::shared();
     auto* director = engine::Director::getInstance();
     // The phone (or the desktop, or a test) may have installed its view already.
     if (!director->hasInstalledView()) director->installView(std::make_unique<engine::View>("My Game"));
@@ -158,7 +159,7 @@ void GameApp::initGameData() {
 
 void GameApp::initAds() {
     engine::logInfo("動画広告とAppCの初期化");
-    const engine::ValueMap settings = getSettings();
+    const engine::ValueMap& settings = getSettings();
     const std::string key1 = appSetting(settings, "VIDEO_APP_KEY_1").asString();
     const std::string key2 = appSetting(settings, "VIDEO_APP_KEY_2").asString();
     engine::ApppVideoPlugin::initVideoAd(engine::kActivityDottedName, key1.c_str(), key2.c_str(),
@@ -185,7 +186,7 @@ void GameApp::loadZandorCallBack(int status) {
 void GameApp::enterBackground() {
     engine::Director::getInstance()->stopAnimation();
     auto* store = engine::KeyValueStore::getInstance();
-    const engine::ValueMap settings = getSettings();
+    const engine::ValueMap& settings = getSettings();
     common::AbsenceSettlement absence(*store, settings);
     // The raid in progress ends here, without an outcome.
     absence.begin(engine::System::unixTime());
@@ -257,7 +258,7 @@ int GameApp::getHourTime(int hour) {
 }
 
 void GameApp::localNotificationCancel() {
-    const engine::ValueMap settings = getSettings();
+    const engine::ValueMap& settings = getSettings();
     const int warnings = common::AbsenceSettlement(*engine::KeyValueStore::getInstance(), settings).warningTagCount();
     for (int tag = 1; tag <= warnings; ++tag) LocalNotification::cancel(tag);
     LocalNotification::cancel(kReminderTag);
@@ -266,11 +267,11 @@ void GameApp::localNotificationCancel() {
 
 void GameApp::setRaidData() {
     auto* store = engine::KeyValueStore::getInstance();
-    const engine::ValueMap settings = getSettings();
-    // The packaged table is read only for the factor of a running boost.
-    const engine::ValueMap packaged = store->getIntegerForKey(StoreKeys::kIsBoost, 0) != 0
-                                          ? common::SettingsTable::loadPackaged()
-                                          : engine::ValueMap();
+    const engine::ValueMap& settings = getSettings();
+    // The packaged table counts only for the factor of a running boost.
+    static const engine::ValueMap kNone;
+    const bool boosted = store->getIntegerForKey(StoreKeys::kIsBoost, 0) != 0;
+    const engine::ValueMap& packaged = boosted ? settings_->packaged() : kNone;
     common::AbsenceSettlement(*store, settings).settle(engine::System::unixTime(), packaged);
 }
 
@@ -287,7 +288,10 @@ void GameApp::prepareAdFailure(const char* message) {
     engine::logInfo("Viedo prepareAdFailure %s", message ? message : "");
 }
 
-engine::ValueMap GameApp::getSettings() { return common::SettingsTable::load(); }
+const engine::ValueMap& GameApp::getSettings() {
+    if (!settings_) settings_ = common::SettingsTable::shared();
+    return settings_->table();
+}
 
 void GameApp::didReceiveRemoteNotification(const engine::ValueMap&) {
     engine::logInfo("プッシュ通知から開きましたな！！！！！！！！！");

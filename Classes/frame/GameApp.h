@@ -5,12 +5,17 @@
 // start-up reports. It keeps no game state of its own: everything lives in the store.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/sdk_video.h"
 #include "platform/value.h"
+
+namespace common {
+class SettingsTable;
+}  // namespace common
 
 class GameApp final : public engine::Application,
                       public engine::ApppVideoInitDelegate,
@@ -51,8 +56,8 @@ public:
     void prepareAdSuccess() override;
     void prepareAdFailure(const char* message) override;
 
-    // The settings table, with the writable folder's copy taking precedence.
-    engine::ValueMap getSettings();
+    // The settings table, with the writable folder's copy taking precedence; read once a run.
+    const engine::ValueMap& getSettings();
     // The ad configuration has answered (or failed): runs whatever the status.
     static void loadZandorCallBack(int status);
     // A push notification opened the game.
@@ -63,4 +68,7 @@ private:
     // The daily reminder and the warnings of the first offline raids.
     void scheduleNotifications(const engine::ValueMap& settings, const std::vector<int>& raidTimes);
     void startPushService(const engine::ValueMap& app);
+
+    // Held for the whole run, so the screens and services share one reading.
+    std::shared_ptr<common::SettingsTable> settings_;
 };

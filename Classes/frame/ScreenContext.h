@@ -11,6 +11,7 @@ namespace engine {
 class KeyValueStore;
 }
 namespace common {
+class SettingsTable;
 class Wallet;
 }
 
@@ -26,16 +27,17 @@ public:
     ScreenContext withPage(int page) const;
 
     int page() const { return page_; }
-    const engine::ValueMap& settings() const { return *settings_; }
+    // The run's table, read once and shared by every screen made from this context.
+    const engine::ValueMap& settings() const;
     engine::KeyValueStore& store() const { return *store_; }
     common::Wallet& wallet() const { return *wallet_; }
 
 private:
-    ScreenContext(int page, std::shared_ptr<const engine::ValueMap> settings, engine::KeyValueStore* store,
+    ScreenContext(int page, std::shared_ptr<common::SettingsTable> settings, engine::KeyValueStore* store,
                   common::Wallet* wallet);
 
     int page_;
-    std::shared_ptr<const engine::ValueMap> settings_;
+    std::shared_ptr<common::SettingsTable> settings_;
     engine::KeyValueStore* store_;
     common::Wallet* wallet_;
 };

@@ -8,6 +8,7 @@
 #include "platform/http.h"
 #include "platform/log.h"
 #include "services/DownloadCheck.h"
+#include "services/SettingsTable.h"
 
 namespace common {
 namespace {
@@ -114,6 +115,7 @@ void ContentDownload::onResponse(File file, const engine::HttpResponse& response
         logFailure(file, "it could not be written");
         return;
     }
+    if (file == File::Settings) SettingsTable::serverCopyReplaced();
     engine::logInfo("%s", info.succeeded);
 }
 

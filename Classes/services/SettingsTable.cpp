@@ -2,6 +2,8 @@
 
 #include <cinttypes>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -105,7 +107,7 @@ void keepCountsInRange(const ValueMap& packaged, ValueMap& server) {
         const Value& value = valueAt(server, range.path);
         if (value.isNull()) continue;  // the fit check has let an absent optional entry through
         const int64_t number = value.asInt64();
-        // Each screen reads the table again: a count that stays wrong is told once, as a refusal is.
+        // A count that stays wrong over reloads is told once, as a refusal is.
         const std::string topic = countTopic(range);
         if (number >= range.lowest && number <= range.highest) {
             engine::Log::forgetRepeats(topic.c_str());
@@ -142,33 +144,72 @@ std::string SettingsTable::findMismatch(const ValueMap& reference, const ValueMa
 
 ValueMap SettingsTable::loadPackaged() { return engine::FileUtils::getValueMapFromFile(kPackagedName); }
 
-ValueMap SettingsTable::load() {
-    const std::string serverPath = engine::FileUtils::getWritablePath() + kServerName;
-    ValueMap packaged = loadPackaged();
+namespace {
+
+// The downloaded table when it wins over `packaged`; nothing when the packaged one is used.
+std::optional<ValueMap> serverTable(const ValueMap& packaged) {
+    const std::string serverPath = engine::FileUtils::getWritablePath() + SettingsTable::kServerName;
     if (!engine::FileUtils::isFileExist(serverPath)) {
         engine::Log::forgetRepeats(kRefusalTopic);
         forgetCountRepeats();
-        return packaged;
+        return std::nullopt;
     }
-    // The table is read at every screen built: a refusal is told once, not at every reload.
+    // A refusal is told once, not at every reload.
     std::string problem;
     ValueMap server = engine::FileUtils::getValueMapFromFile(serverPath, problem);
     if (server.empty()) {
         engine::logRepeating(kRefusalTopic, engine::LogLevel::Warning,
-                             "%s does not parse (%s); the packaged settings are used", kServerName,
+                             "%s does not parse (%s); the packaged settings are used", SettingsTable::kServerName,
                              problem.empty() ? "no entries" : problem.c_str());
-        return packaged;
+        return std::nullopt;
     }
-    const std::string mismatch = findMismatch(packaged, server);
+    const std::string mismatch = SettingsTable::findMismatch(packaged, server);
     if (!mismatch.empty()) {
         engine::logRepeating(kRefusalTopic, engine::LogLevel::Warning,
-                             "%s does not fit the game at %s; the packaged settings are used", kServerName,
-                             mismatch.c_str());
-        return packaged;
+                             "%s does not fit the game at %s; the packaged settings are used",
+                             SettingsTable::kServerName, mismatch.c_str());
+        return std::nullopt;
     }
     engine::Log::forgetRepeats(kRefusalTopic);
     keepCountsInRange(packaged, server);
     return server;
+}
+
+// Engine thread only, like every reader of the table.
+std::weak_ptr<SettingsTable>& heldTable() {
+    static std::weak_ptr<SettingsTable> held;
+    return held;
+}
+
+}  // namespace
+
+ValueMap SettingsTable::load() {
+    ValueMap packaged = loadPackaged();
+    std::optional<ValueMap> server = serverTable(packaged);
+    return server ? std::move(*server) : packaged;
+}
+
+SettingsTable::SettingsTable() { reload(); }
+
+void SettingsTable::reload() {
+    // The packaged table is part of the application: only the downloaded one changes.
+    if (!packaged_ || packaged_->empty()) packaged_ = std::make_shared<const ValueMap>(loadPackaged());
+    std::optional<ValueMap> server = serverTable(*packaged_);
+    table_ = server ? std::make_shared<const ValueMap>(std::move(*server)) : packaged_;
+}
+
+std::shared_ptr<SettingsTable> SettingsTable::shared() {
+    std::shared_ptr<SettingsTable> table = heldTable().lock();
+    // An unreadable packaged table is tried again, as each screen did before the table was shared.
+    if (table && table->packaged().empty()) table->reload();
+    if (table) return table;
+    table = std::make_shared<SettingsTable>();
+    heldTable() = table;
+    return table;
+}
+
+void SettingsTable::serverCopyReplaced() {
+    if (std::shared_ptr<SettingsTable> table = heldTable().lock()) table->reload();
 }
 
 }  // namespace common

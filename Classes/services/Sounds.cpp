@@ -10,10 +10,31 @@ using common::StoreKeys;
 
 namespace {
 constexpr const char* kSoundList = "sounds.plist";
+
+struct SoundList {
+    engine::ValueMap ids;
+    bool read = false;
+};
+
+SoundList& soundList() {
+    static SoundList list;
+    return list;
 }
 
+// The list, read once a launch; a list that could not be read is tried again at the next sound,
+// with its log line again.
+const engine::ValueMap& soundIds() {
+    SoundList& list = soundList();
+    if (!list.read) {
+        list.ids = engine::FileUtils::getValueMapFromFile(kSoundList);
+        list.read = !list.ids.empty();
+    }
+    return list.ids;
+}
+}  // namespace
+
 std::string Sounds::fileForId(int id) {
-    const engine::ValueMap list = engine::FileUtils::getValueMapFromFile(kSoundList);
+    const engine::ValueMap& list = soundIds();
     auto it = list.find(std::to_string(id));
     if (it == list.end() || it->second.asString().empty()) {
         engine::logWarning("sound %d is not in %s; not played", id, kSoundList);
@@ -67,8 +88,8 @@ bool Sounds::isPlayBgm() { return engine::AudioEngine::isBackgroundMusicPlaying(
 
 void Sounds::resetAtLaunch() {
     auto* store = engine::KeyValueStore::getInstance();
-    const engine::ValueMap list = engine::FileUtils::getValueMapFromFile(kSoundList);
-    for (const auto& entry : list) {
+    soundList().read = false;
+    for (const auto& entry : soundIds()) {
         if (store->hasKey(entry.first)) store->setIntegerForKey(entry.first, 0);
     }
     store->setIntegerForKey(StoreKeys::kPlayBgmId, 0);

@@ -1,7 +1,8 @@
 #pragma once
-// Music and effects by sound id: "sounds.plist" maps each decimal id to a file. The music that
-// plays and the handle of the last effect of each id are kept in the store, so screens can tell
-// whether to change the music and stories can stop a looping effect.
+// Music and effects by sound id: "sounds.plist" maps each decimal id to a file; it is read at the
+// launch (or the first sound) and kept for the run. The music that plays and the handle of the
+// last effect of each id are kept in the store, so screens can tell whether to change the music
+// and stories can stop a looping effect.
 
 #include <string>
 
@@ -15,7 +16,8 @@ public:
     static void stopAllSe();
     static bool isPlayBgm();
     static std::string getFullPath(const std::string& fileName);
-    // No music and no effect survives a restart: forget the stored id and handles of the last run.
+    // No music and no effect survives a restart: forget the stored id and handles of the last run,
+    // and read the sound list afresh.
     static void resetAtLaunch();
 
     static void playBgm(const std::string& fileName, bool loop);

@@ -11,6 +11,7 @@
 #include "platform/http.h"
 #include "platform/java_bridge.h"
 #include "platform/label.h"
+#include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
 #include "platform/sdk_appc.h"
@@ -89,6 +90,7 @@ void Runtime::shutdown() {
     SpriteFrameCache::destroyInstance();
     TextureCache::destroyInstance();
     Label::purgeCachedFonts();
+    LayoutLoader::forgetFiles();
     AudioEngine::reset();
     ApppVideoPlugin::reset();
     AppCCloudPlugin::reset();

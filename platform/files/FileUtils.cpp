@@ -31,6 +31,11 @@ FileState& state() {
     return files;
 }
 
+FileUtils::ReadObserver& readObserver() {
+    static FileUtils::ReadObserver observer;
+    return observer;
+}
+
 std::string withTrailingSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -91,7 +96,8 @@ void logRefused(const std::string& name) {
     logError("FileUtils: refused \"%s\": asset names may not contain \"..\"", name.c_str());
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+std::optional<std::string> readBytes(const std::string& path) {
+    if (readObserver()) readObserver()(path);
     std::error_code error;
     const auto size = fs::file_size(path, error);
     if (error) return std::nullopt;
@@ -122,7 +128,7 @@ std::optional<std::string> readFile(const std::string& name, ReadProblem& proble
         problem = {LogLevel::Warning, "\"" + name + "\" not found"};
         return std::nullopt;
     }
-    std::optional<std::string> bytes = readWholeFile(found.path);
+    std::optional<std::string> bytes = readBytes(found.path);
     if (!bytes) problem = {LogLevel::Error, "cannot read \"" + found.path + "\""};
     return bytes;
 }
@@ -339,6 +345,16 @@ bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& abso
     }
     return writeAtomically(xml.data(), xml.size(), absolutePath);
 }
+
+bool FileUtils::readWholeFile(const std::string& path, std::string& bytes) {
+    ReadProblem problem;
+    std::optional<std::string> read = readFile(path, problem);
+    if (!read) return false;
+    bytes = std::move(*read);
+    return true;
+}
+
+void FileUtils::setReadObserver(ReadObserver observer) { readObserver() = std::move(observer); }
 
 void FileUtils::reset() { state() = FileState(); }
 

@@ -1,7 +1,7 @@
 #include "platform/layout_loader.h"
 
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <memory>
 
 #include "platform/files.h"
 #include "platform/json_reader.h"
@@ -26,14 +26,37 @@ void reportProblems(const std::string& nameForLog, const std::vector<std::string
     logLine(LogLevel::Warning, line);
 }
 
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    text = buffer.str();
-    return true;
+using ParsedLayout = std::shared_ptr<const nlohmann::json>;
+
+// Every usable layout file is read and parsed once; each load builds its widgets from the parsed
+// form. Keyed by the file's full path, so a change of the search folders finds the right file.
+std::map<std::string, ParsedLayout>& parsedFiles() {
+    static std::map<std::string, ParsedLayout> files;
+    return files;
+}
+
+// The parsed text, or null after one error line.
+ParsedLayout parse(const std::string& json, const std::string& nameForLog) {
+    std::string problem;
+    nlohmann::json document = JsonReader::parse(json, problem);
+    if (document.is_discarded()) {
+        logError("layout %s: %s", nameForLog.c_str(), problem.c_str());
+        return nullptr;
+    }
+    return std::make_shared<const nlohmann::json>(std::move(document));
+}
+
+// The widgets of a parsed file, with its problems in one line.
+WidgetPtr build(const nlohmann::json& document, const std::string& nameForLog) {
+    LayoutReader reader;
+    std::string fatal;
+    WidgetPtr root = reader.readRoot(document, fatal);
+    if (!root) {
+        logError("layout %s: %s", nameForLog.c_str(), fatal.c_str());
+        return nullptr;
+    }
+    reportProblems(nameForLog, reader.problems());
+    return root;
 }
 
 }  // namespace
@@ -46,34 +69,32 @@ const std::vector<std::string>& LayoutLoader::knownKinds() {
 
 WidgetPtr LayoutLoader::loadFile(const std::string& fileName) {
     const std::string full = FileUtils::fullPathForFilename(fileName);
+    if (!full.empty()) {
+        auto kept = parsedFiles().find(full);
+        if (kept != parsedFiles().end()) return build(*kept->second, fileName);
+    }
     std::string text;
     if (full.empty() || !FileUtils::isFileExist(full)) {
         logError("layout %s: no such file", fileName.c_str());
         return nullptr;
     }
-    if (!readWholeFile(full, text)) {
+    if (!FileUtils::readWholeFile(full, text)) {
         logError("layout %s: cannot read %s", fileName.c_str(), full.c_str());
         return nullptr;
     }
-    return loadString(text, fileName);
+    ParsedLayout document = parse(text, fileName);
+    if (!document) return nullptr;
+    WidgetPtr root = build(*document, fileName);
+    // A file whose root cannot be used is read again next time, with its line again.
+    if (root) parsedFiles()[full] = std::move(document);
+    return root;
 }
 
 WidgetPtr LayoutLoader::loadString(const std::string& json, const std::string& nameForLog) {
-    std::string problem;
-    const nlohmann::json document = JsonReader::parse(json, problem);
-    if (document.is_discarded()) {
-        logError("layout %s: %s", nameForLog.c_str(), problem.c_str());
-        return nullptr;
-    }
-    LayoutReader reader;
-    std::string fatal;
-    WidgetPtr root = reader.readRoot(document, fatal);
-    if (!root) {
-        logError("layout %s: %s", nameForLog.c_str(), fatal.c_str());
-        return nullptr;
-    }
-    reportProblems(nameForLog, reader.problems());
-    return root;
+    ParsedLayout document = parse(json, nameForLog);
+    return document ? build(*document, nameForLog) : nullptr;
 }
+
+void LayoutLoader::forgetFiles() { parsedFiles().clear(); }
 
 }  // namespace engine

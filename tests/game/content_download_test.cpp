@@ -278,6 +278,8 @@ TEST_F(ContentDownloadTest, AnyOtherAnswerKeepsTheTableInPlaceAndSaysSoOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(FileUtils::writeStringToFile(oldTable, writable("settings_server.plist")));
+        // An earlier download: the run's table is read again.
+        common::SettingsTable::serverCopyReplaced();
         server.answer("settings_server.plist", c.answer);
         LogCapture log;
         screen->downloadSettingPlist();

@@ -52,6 +52,8 @@ protected:
         settings["adFrequency"] = engine::Value(ads);
         ASSERT_TRUE(engine::FileUtils::writeValueMapToFile(
             settings, engine::FileUtils::getWritablePath() + common::SettingsTable::kServerName));
+        // As a download does: the run's table is read again.
+        common::SettingsTable::serverCopyReplaced();
 
         Zandor::destroyInstance();
         if (c.configured) {

@@ -150,6 +150,8 @@ protected:
         settings["production"] = engine::Value(production);
         const auto path = game_->dataFolder() / common::SettingsTable::kServerName;
         ASSERT_TRUE(engine::FileUtils::writeValueMapToFile(settings, path.string()));
+        // As a download does: the run's table is read again.
+        common::SettingsTable::serverCopyReplaced();
     }
 
     std::unique_ptr<GameDriver> game_;
