@@ -11,6 +11,7 @@
 #include "ads/AdManager.h"
 #include "ads/LobiInterface.h"
 #include "frame/StoryPlayer.h"
+#include "frame/VideoOffer.h"
 #include "platform/animation.h"
 #include "platform/director.h"
 #include "platform/log.h"
@@ -188,7 +189,6 @@ Common::Common(const ScreenContext& context) : context_(context), dialogs_(*this
 
 Common::~Common() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    engine::ApppVideoPlugin::forgetDelegate(this);
 }
 
 void Common::onScreenShown() {}

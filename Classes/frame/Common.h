@@ -16,7 +16,7 @@
 //   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
 //   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
 //   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
-//   CommonVideo.cpp     the rewarded-video offer and the plugin's reports
+//   CommonVideo.cpp     the rewarded-video operations, handed to the screen's VideoOffer
 //   CommonDownload.cpp  a newer settings table and font from the content server
 //   CommonIcons.cpp     the cross-promotion icon row
 
@@ -27,7 +27,6 @@
 
 #include "platform/label.h"
 #include "platform/scene.h"
-#include "platform/sdk_video.h"
 #include "platform/value.h"
 #include "platform/widgets.h"
 #include "frame/DialogStack.h"
@@ -44,11 +43,9 @@ class Event;
 }  // namespace engine
 
 class StoryPlayer;
+class VideoOffer;
 
-class Common : public engine::Layer,
-               public engine::ApppVideoTriggerDelagate,
-               public engine::ApppVideoOnClickTriggerDelegate,
-               public engine::ApppCloseEventDelegate {
+class Common : public engine::Layer {
 public:
     // Node tags shared by several screens.
     static constexpr int kTagHeader = 2001;
@@ -233,15 +230,16 @@ public:
     static constexpr const char* kScreenshotFile = "screenshot.png";
     static constexpr int kShareShotHeight = 631;
 
-    // --- rewarded-video offer ---
+    // --- rewarded-video offer: the screen's own, made when a report first reaches it ---
+    VideoOffer& videoOffer();
     // Asks the plugin for a video with the trigger's keys; the report goes to the running screen.
     void loadVideoTrigger();
-    void triggerSuccess(const char* text1, const char* text2, const char* text3) override;
-    void triggerFailure(const char* key, const char* error) override;
-    void conversion(const char* amount, const char* text2, const char* text3) override;
-    void conversionError(const char* message) override;
-    void closeVideoLP() override;
-    void failVideoLP() override;
+    void triggerSuccess(const char* text1, const char* text2, const char* text3);
+    void triggerFailure(const char* key, const char* error);
+    void conversion(const char* amount, const char* text2, const char* text3);
+    void conversionError(const char* message);
+    void closeVideoLP();
+    void failVideoLP();
     void createMovieDialog(float dt);
     void callCreateNormalDialog(float dt);
 
@@ -257,19 +255,16 @@ public:
     // Opens the store address of the slot of the pressed icon.
     void tapIcon(engine::Node* item);
 
-protected:
-    static void logCreateFailure(const char* name);
     // Adds a handler run when the button's touch ends; other phases do nothing.
     static void onTouchEnded(engine::Widget* widget, std::function<void()> handler);
+
+protected:
+    static void logCreateFailure(const char* name);
 
 public:
     // Members the screens share (see the screen convention): plain pointers point into this
     // screen's tree and are valid while it lives; the open dialog is held so that closing it
     // never touches a node already removed.
-    bool isTriggerReload = false;
-    std::string triggerParam1;
-    std::string triggerParam2;
-    int savedBgmId = 0;
     engine::KeyValueStore* userDefault = nullptr;
     engine::ValueMap settings;
     engine::ValueMap adFrequency;
@@ -320,6 +315,7 @@ protected:
     // The first accepted tab press disables every tab until the new screen replaces this one.
     bool tabSwapPending_ = false;
     std::unique_ptr<StoryPlayer> storyPlayer_;
+    std::unique_ptr<VideoOffer> videoOffer_;
 
 private:
     // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.

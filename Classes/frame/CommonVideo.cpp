@@ -1,207 +1,26 @@
-// The rewarded-video offer: when the plugin has a video ready, a dialog quotes what one view
-// gives; play runs the video, the reward is added to the count, and when the end card closes the
-// music comes back, the next video is asked for and a thank-you message opens.
-// Every report reaches the screen running at the time through the process-wide forwarder.
+// The rewarded-video operations of every screen; the screen's video offer does the work.
 
 #include "frame/Common.h"
 
-#include <cstdint>
 #include <memory>
-#include <string>
-#include <utility>
 
-#include "frame/VideoAdForwarder.h"
-#include "platform/director.h"
-#include "platform/java_classes.h"
-#include "platform/layout_loader.h"
-#include "platform/log.h"
-#include "platform/sdk_video.h"
-#include "platform/store.h"
-#include "services/SafeNumber.h"
-#include "services/Sounds.h"
-#include "services/StoreKeys.h"
-#include "services/TextFormat.h"
+#include "frame/VideoOffer.h"
 
-namespace {
-
-using common::SafeNumber;
-using common::StoreKeys;
-
-constexpr const char* kMovieLayout = "DialogMovie.json";
-constexpr const char* kMovieDialogKey = "createMovieDialog";
-constexpr const char* kThanksKey = "callCreateNormalDialog";
-constexpr float kOfferDelay = 0.1f;
-constexpr int kDialogZ = 15;
-constexpr int kTextSize = 25;
-constexpr float kTextMargin = 100.0f;
-constexpr float kFirstTextRaise = 127.0f;
-constexpr float kSecondTextDrop = 120.0f;
-constexpr float kPlayButtonDrop = 15.0f;
-constexpr int kSoundClose = 22;
-// The largest double below 2^63: a count stored as this reads back as a 64-bit integer.
-constexpr double kLargestCount = 9223372036854774784.0;
-
-// A dialog, a confirmation or the charges dialog is open: the offer does not cover it.
-bool anyDialogOpen(const Common& screen) {
-    return screen.getChildByTag(Common::kTagDialog) != nullptr ||
-           screen.getChildByTag(Common::kTagConfirm) != nullptr ||
-           screen.getChildByTag(Common::kTagChargesDialog) != nullptr;
+VideoOffer& Common::videoOffer() {
+    if (!videoOffer_) videoOffer_ = std::make_unique<VideoOffer>(*this);
+    return *videoOffer_;
 }
 
-void restoreMusic(int bgmId) {
-    if (bgmId != 0) Sounds::playBgm(bgmId, true);
+void Common::loadVideoTrigger() { videoOffer().loadVideoTrigger(); }
+void Common::triggerSuccess(const char* text1, const char* text2, const char* text3) {
+    videoOffer().triggerSuccess(text1, text2, text3);
 }
-
-double storedFecundity(const engine::KeyValueStore& store) {
-    return SafeNumber::parseDouble(store.getStringForKey(StoreKeys::kFecundity, "0"));
-}
-
-// The stored fraction is dropped before the gain is added; the sum stops short of overflowing.
-void addToStoredCount(engine::KeyValueStore& store, const char* key, double gain) {
-    const double held = static_cast<double>(SafeNumber::parseInt64(store.getStringForKey(key)));
-    double sum = held + gain;
-    if (!(sum < kLargestCount)) sum = kLargestCount;
-    store.setStringForKey(key, SafeNumber::sixDecimals(sum));
-}
-
-}  // namespace
-
-void Common::loadVideoTrigger() {
-    // The trigger's keys are secrets of the configuration: passed on, never logged.
-    const std::string key1 = setting("app", "VIDEO_TRIGGER_KEY_1").asString();
-    const std::string key2 = setting("app", "VIDEO_TRIGGER_KEY_2").asString();
-    engine::ApppVideoPlugin::loadTrigger(key1.c_str(), key2.c_str(), VideoAdForwarder::getInstance());
-}
-
-void Common::triggerSuccess(const char*, const char* text2, const char* text3) {
-    engine::logInfo("triggerSuccess");
-    if (!isTriggerReload) {
-        if (anyDialogOpen(*this)) {
-            engine::logInfo("動画オファー: another dialog is open; no offer this time");
-        } else if (isScheduled(kMovieDialogKey)) {
-            // A second report before the offer shows: the music saved by the first one stands.
-            engine::logInfo("動画オファー: an offer is already on its way");
-        } else {
-            savedBgmId = userDefault->getIntegerForKey(StoreKeys::kPlayBgmId, 0);
-            Sounds::stopBgm();
-            engine::ApppVideoPlugin::setLPEventDelegate(VideoAdForwarder::getInstance());
-            triggerParam1 = text2 != nullptr ? text2 : "";
-            triggerParam2 = text3 != nullptr ? text3 : "";
-            scheduleOnce([this](float dt) { createMovieDialog(dt); }, kOfferDelay, kMovieDialogKey);
-        }
-    }
-    isTriggerReload = false;
-}
-
-void Common::createMovieDialog(float) {
-    if (anyDialogOpen(*this)) {
-        engine::logInfo("動画オファー: a dialog opened meanwhile; no offer this time");
-        restoreMusic(savedBgmId);
-        return;
-    }
-    engine::WidgetPtr root = engine::LayoutLoader::loadFile(kMovieLayout);
-    auto* panel = root ? engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog") : nullptr;
-    auto* close = panel != nullptr ? engine::findWidgetByName<engine::Button>(panel, "btnClose") : nullptr;
-    auto* play = panel != nullptr ? engine::findWidgetByName<engine::Button>(panel, "btnPlay") : nullptr;
-    if (close == nullptr || play == nullptr) {
-        engine::logError("動画オファー: %s lacks imgDialog, btnClose or btnPlay; no offer", kMovieLayout);
-        restoreMusic(savedBgmId);
-        return;
-    }
-    dialogs().adopt(root, panel);
-    dialogs().setBtnClose(close);
-
-    const int giftSeconds = setting("dialog", "movie_gift").asInt();
-    const int64_t gift = SafeNumber::toInt64(storedFecundity(*userDefault) * giftSeconds);
-    const std::string unit = setting("common", "unit").asString();
-    const std::string offerText = common::TextFormat::format(setting("dialog", "movie").asString(),
-                                                             {giftSeconds, numberFormat(gift, unit)});
-    const engine::Size size = panel->getContentSize();
-    const std::pair<std::string, float> texts[] = {
-        {offerText, size.height / 2 + kFirstTextRaise},
-        {setting("dialog", "movie2").asString(), size.height / 2 - kSecondTextDrop},
-    };
-    for (const auto& [text, y] : texts) {
-        auto label = createWithFont(text, kFont, kTextSize);
-        if (!label) continue;
-        label->setMaxLineWidth(size.width - kTextMargin);
-        label->setHorizontalAlignment(engine::TextHAlignment::CENTER);
-        label->setColor(engine::Color3B::black());
-        label->setLineHeight(static_cast<float>(getLineHeight(static_cast<float>(kTextSize))));
-        label->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-        label->setPosition(size.width / 2, y);
-        panel->addChild(label);
-    }
-    play->setPositionY(play->getPositionY() - kPlayButtonDrop);
-
-    engine::Widget* own = root.get();  // the buttons live inside it, so it outlives every press
-    // Closes this offer even when a newer dialog is held meanwhile.
-    auto closeOwn = [this, own] { dialogs().hide(own); };
-    onTouchEnded(play, [this, play, closeOwn] {
-        // One press starts one video: a second tap finds the button off.
-        if (!play->isEnabled()) return;
-        play->setEnabled(false);
-        Sounds::playSE(kSoundClose);
-        closeOwn();
-        const std::string click1 = setting("app", "VIDEO_CLICK_KEY_1").asString();
-        const std::string click2 = setting("app", "VIDEO_CLICK_KEY_2").asString();
-        engine::ApppVideoPlugin::onTriggerClick(engine::kActivityDottedName, triggerParam1.c_str(),
-                                                triggerParam2.c_str(), "111111", "222222", click1.c_str(),
-                                                click2.c_str(), VideoAdForwarder::getInstance());
-    });
-    onTouchEnded(close, [close, closeOwn] {
-        if (!close->isEnabled()) return;
-        Sounds::playSE(kSoundClose);
-        close->setEnabled(false);
-        // The music stays off until the next screen chooses its own.
-        closeOwn();
-    });
-
-    addChild(root, kDialogZ, kTagDialog);
-    showDialog();
-}
-
+void Common::triggerFailure(const char* key, const char* error) { videoOffer().triggerFailure(key, error); }
 void Common::conversion(const char* amount, const char* text2, const char* text3) {
-    const std::string amountText = amount != nullptr ? amount : "";
-    engine::logInfo("コンバージョン:%s:%s:%s", amountText.c_str(), text2 != nullptr ? text2 : "",
-                    text3 != nullptr ? text3 : "");
-    const int64_t seconds = SafeNumber::parseInt64(amountText);
-    if (seconds <= 0) {
-        engine::logWarning("conversion: the reward amount \"%s\" is not a positive number; nothing added",
-                           common::TextFormat::truncateUtf8(amountText, 64).c_str());
-        return;
-    }
-    const double gain = storedFecundity(*userDefault) * static_cast<double>(seconds);
-    if (!(gain > 0)) {
-        engine::logInfo("conversion: no production to add (%f)", gain);
-        return;
-    }
-    addToStoredCount(*userDefault, StoreKeys::kCurrentCount, gain);
-    addToStoredCount(*userDefault, StoreKeys::kTotalCount, gain);
-    userDefault->flush();
+    videoOffer().conversion(amount, text2, text3);
 }
-
-void Common::conversionError(const char* message) { engine::logInfo("error => %s", message != nullptr ? message : ""); }
-
-void Common::closeVideoLP() {
-    engine::Director::getInstance()->startAnimation();
-    engine::logInfo("エンドカードを閉じました。!");
-    restoreMusic(savedBgmId);
-    // The ready report of this request only clears the flag: no offer right after a view.
-    isTriggerReload = true;
-    loadVideoTrigger();
-    scheduleOnce([this](float dt) { callCreateNormalDialog(dt); }, kOfferDelay, kThanksKey);
-}
-
-void Common::failVideoLP() {
-    engine::Director::getInstance()->startAnimation();
-    engine::logInfo("エンドカード表示に失敗しました");
-}
-
-void Common::triggerFailure(const char* key, const char* error) {
-    engine::logInfo("triggerKey:%s", key != nullptr ? key : "");
-    engine::logInfo("triggerFailure:%s", error != nullptr ? error : "");
-    isTriggerReload = false;
-}
-
-void Common::callCreateNormalDialog(float) { createNormalDialog(setting("dialog", "movie_res").asString()); }
+void Common::conversionError(const char* message) { videoOffer().conversionError(message); }
+void Common::closeVideoLP() { videoOffer().closeVideoLP(); }
+void Common::failVideoLP() { videoOffer().failVideoLP(); }
+void Common::createMovieDialog(float) { videoOffer().createMovieDialog(); }
+void Common::callCreateNormalDialog(float) { videoOffer().callCreateNormalDialog(); }

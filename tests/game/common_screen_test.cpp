@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "frame/VideoOffer.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/label.h"
@@ -361,7 +362,7 @@ TEST_F(ScreenConstruction, AReplacedScreenLetsGoOfItsObserversAndVideoAnswers) {
     BareScreen* screen = show(3);
     ASSERT_NE(screen, nullptr);
     engine::NotificationCenter::getInstance()->addObserver(screen, "startShareBoost", [](void*) {});
-    engine::ApppVideoPlugin::loadTrigger("key1", "key2", screen);
+    engine::ApppVideoPlugin::loadTrigger("key1", "key2", &screen->videoOffer());
     EXPECT_EQ(engine::NotificationCenter::getInstance()->observerCount("startShareBoost"), 1u);
     ASSERT_NE(show(2), nullptr);
     EXPECT_EQ(engine::NotificationCenter::getInstance()->observerCount("startShareBoost"), 0u);

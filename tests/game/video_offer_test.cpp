@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/VideoAdForwarder.h"
+#include "frame/VideoOffer.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
@@ -142,7 +143,7 @@ TEST_F(VideoOfferAfterRaid, ADoubleTapOnPlayStartsOneVideoAndGivesOneReward) {
     ASSERT_EQ(CallJournal::countOf("video", "loadTrigger"), 1u);
     ASSERT_TRUE(waitForOffer());
     EXPECT_EQ(music(), 0) << "the music stops while the offer is open";
-    EXPECT_EQ(screen()->savedBgmId, 1);
+    EXPECT_EQ(screen()->videoOffer().savedBgmId(), 1);
     EXPECT_EQ(CallJournal::countOf("video", "setLPEventDelegate"), 1u);
 
     const int giftSeconds = screen()->setting("dialog", "movie_gift").asInt();
@@ -178,7 +179,7 @@ TEST_F(VideoOfferAfterRaid, ADoubleTapOnPlayStartsOneVideoAndGivesOneReward) {
 
     EXPECT_EQ(music(), 1) << "the end card closed: the music comes back";
     EXPECT_EQ(CallJournal::countOf("video", "loadTrigger"), 2u) << "the next video is asked for";
-    EXPECT_FALSE(screen()->isTriggerReload) << "its ready report came and opened no offer";
+    EXPECT_FALSE(screen()->videoOffer().isTriggerReload()) << "its ready report came and opened no offer";
     EXPECT_EQ(game_->find("btnPlay"), nullptr);
     EXPECT_TRUE(anyContains(panelTexts(*screen()), screen()->setting("dialog", "movie_res").asString()));
 }
@@ -247,8 +248,8 @@ TEST_F(VideoReports, AReportGoesToTheScreenRunningWhenItArrivesNeverToOneThatIsG
     ASSERT_NE(second, nullptr);
     ApppVideoPlugin::Stand::fireTriggerSuccess("ready", "p1", "p2");
     game->frames(1);
-    EXPECT_EQ(second->triggerParam1, "p1");
-    EXPECT_EQ(second->triggerParam2, "p2");
+    EXPECT_EQ(second->videoOffer().triggerParam1(), "p1");
+    EXPECT_EQ(second->videoOffer().triggerParam2(), "p2");
     EXPECT_TRUE(second->isScheduled("createMovieDialog"));
 }
 
@@ -322,7 +323,7 @@ TEST_F(VideoReports, NullTextsFromThePluginAreEmptyTexts) {
     forwarder->initFailure(nullptr);
     forwarder->triggerSuccess(nullptr, nullptr, nullptr);
     EXPECT_EQ(store().getStringForKey("current_count"), "5");
-    EXPECT_EQ(screen->triggerParam1, "");
+    EXPECT_EQ(screen->videoOffer().triggerParam1(), "");
     EXPECT_TRUE(screen->isScheduled("createMovieDialog"));
     EXPECT_EQ(log.countContaining("no application to take it; dropped"), 1u) << "the quiet application is no GameApp";
 }
@@ -346,8 +347,8 @@ TEST_F(VideoReports, ASecondReadyReportBeforeTheOfferShowsKeepsTheMusicToComeBac
     ASSERT_EQ(store().getIntegerForKey("play_bgm_id"), 1);
     screen->triggerSuccess("ready", "p1", "p2");
     screen->triggerSuccess("ready", "q1", "q2");
-    EXPECT_EQ(screen->savedBgmId, 1);
-    EXPECT_EQ(screen->triggerParam1, "p1");
+    EXPECT_EQ(screen->videoOffer().savedBgmId(), 1);
+    EXPECT_EQ(screen->videoOffer().triggerParam1(), "p1");
     game->advance(0.3);
     EXPECT_EQ(game->findAllByTag(Common::kTagDialog).size(), 1u) << "one offer";
 }
@@ -355,14 +356,14 @@ TEST_F(VideoReports, ASecondReadyReportBeforeTheOfferShowsKeepsTheMusicToComeBac
 TEST_F(VideoReports, AfterAViewTheNextReadyReportOpensNoOfferButTheOneAfterDoes) {
     BareScreen* screen = show(2);
     ASSERT_NE(screen, nullptr);
-    screen->savedBgmId = 4;
+    screen->videoOffer().setSavedBgmId(4);
     screen->closeVideoLP();
-    EXPECT_TRUE(screen->isTriggerReload);
+    EXPECT_TRUE(screen->videoOffer().isTriggerReload());
     EXPECT_EQ(store().getIntegerForKey("play_bgm_id"), 4) << "the saved music comes back";
     EXPECT_EQ(CallJournal::lastCallTo("video", "loadTrigger").args,
               (std::vector<std::string>{appSetting("VIDEO_TRIGGER_KEY_1"), appSetting("VIDEO_TRIGGER_KEY_2")}));
     game->advance(0.3);  // the stand-in's ready report has come
-    EXPECT_FALSE(screen->isTriggerReload);
+    EXPECT_FALSE(screen->videoOffer().isTriggerReload());
     EXPECT_EQ(game->find("btnPlay"), nullptr);
     EXPECT_TRUE(anyContains(panelTexts(*screen), screen->setting("dialog", "movie_res").asString()));
     ASSERT_TRUE(game->tap("imgDialog/btnClose"));
@@ -378,14 +379,14 @@ TEST_F(VideoReports, FailuresOnlyLog) {
     ASSERT_NE(screen, nullptr);
     setCounts("10", "5", "5");
     store().setIntegerForKey("play_bgm_id", 0);
-    screen->savedBgmId = 1;
-    screen->isTriggerReload = true;
+    screen->videoOffer().setSavedBgmId(1);
+    screen->videoOffer().setTriggerReload(true);
     engine::Director::getInstance()->stopAnimation();
     LogCapture log;
     screen->triggerFailure("TRIGGERKEY01", "no fill");
     screen->conversionError("network");
     screen->failVideoLP();
-    EXPECT_FALSE(screen->isTriggerReload);
+    EXPECT_FALSE(screen->videoOffer().isTriggerReload());
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
     EXPECT_EQ(store().getIntegerForKey("play_bgm_id"), 0) << "a failed end card brings no music back";
     EXPECT_EQ(store().getStringForKey("current_count"), "5");
