@@ -13,6 +13,7 @@
 #include "PurchaseKeys.h"
 #include "StopSignals.h"
 #include "platform/audio.h"
+#include "platform/core/StderrCapture.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/frame_pacer.h"
@@ -38,6 +39,11 @@ constexpr const char* kFolderInUseMessage =
     "このデータフォルダーでは別の Colony が動いています。そちらを終えてから起動してください。";
 constexpr const char* kStoreHeldMessage =
     "セーブデータが他のプログラムに使われていて読み書きできません。そのプログラムを終えてから起動してください。";
+
+constexpr const char* kNoDisplay =
+    "no display to open a window on (%s); without one, run headless: colony --headless --seconds 5 --screenshot out.png";
+
+bool hasValue(const char* variable) { return variable != nullptr && *variable != '\0'; }
 
 std::string userDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') return std::string(xdg) + "/colony";
@@ -82,15 +88,38 @@ double DesktopGame::gameSeconds() const {
     return framesRun_ * engine::Director::getInstance()->getAnimationInterval();
 }
 
-bool DesktopGame::openWindow() {
+bool DesktopGame::connectDisplay() {
     // SDL would present a software renderer's window surface through an OpenGL texture, which on a
     // machine without a GPU costs more than the drawing; the display's own path is cheaper. The
     // player's environment may still say otherwise.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        engine::logError("no display (%s); run with --headless", SDL_GetError());
+    // A driver asked for by name is the player's choice, even one that shows nothing.
+    const bool driverAskedFor = hasValue(std::getenv("SDL_VIDEODRIVER"));
+    if (!driverAskedFor && !hasValue(std::getenv("DISPLAY")) && !hasValue(std::getenv("WAYLAND_DISPLAY"))) {
+        engine::logError(kNoDisplay, "DISPLAY and WAYLAND_DISPLAY are not set");
         return false;
     }
+    // The display libraries print their own failures; ours is the one line.
+    engine::StderrCapture chatter;
+    const bool up = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const std::string said = chatter.release();
+    if (!up) {
+        engine::logError(kNoDisplay, SDL_GetError());
+        return false;
+    }
+    // Failing every display, SDL falls back to drawing nowhere: the game would run blind.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverAskedFor && (driver == "offscreen" || driver == "dummy")) {
+        const char* x11 = std::getenv("DISPLAY");
+        const std::string named = hasValue(x11) ? std::string("DISPLAY ") + x11 : std::string("WAYLAND_DISPLAY ") + std::getenv("WAYLAND_DISPLAY");
+        engine::logError(kNoDisplay, (named + " does not answer").c_str());
+        return false;
+    }
+    if (!said.empty()) std::fputs(said.c_str(), stderr);
+    return true;
+}
+
+bool DesktopGame::openWindow() {
     const SDL_Rect size = windowSizeForScreen();
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) {
@@ -269,7 +298,8 @@ void DesktopGame::runPaced() {
 }
 
 void DesktopGame::tellPlayer(const char* message) const {
-    if (window_ != nullptr) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message, window_);
+    // No window is open yet, so SDL places the box in the middle of the screen.
+    if (!options_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message, nullptr);
 }
 
 bool DesktopGame::keepRunning() {
@@ -279,8 +309,9 @@ bool DesktopGame::keepRunning() {
 
 void DesktopGame::finish() {
     if (StopSignals::requested()) engine::logInfo("stopping on signal %d", StopSignals::received());
-    // Every write was flushed already; this one catches whatever a last frame left.
-    engine::KeyValueStore::getInstance()->flush();
+    // Every write was flushed already; this one catches whatever a last frame left, and puts what
+    // waits beside the database into it.
+    engine::KeyValueStore::getInstance()->flushToDatabase();
 }
 
 int DesktopGame::run() {
@@ -291,7 +322,7 @@ int DesktopGame::run() {
         // Drawing happens off-screen; SDL itself needs no video device.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-    } else if (!openWindow()) {
+    } else if (!connectDisplay()) {
         return 1;
     }
 
@@ -307,6 +338,8 @@ int DesktopGame::run() {
         case engine::RuntimeStart::FolderInUse: tellPlayer(kFolderInUseMessage); return 1;
         case engine::RuntimeStart::StoreHeld: tellPlayer(kStoreHeldMessage); return 1;
     }
+    // The window opens once the folder is known to be ours: a second copy shows only its message.
+    if (!options_.headless && !openWindow()) return 1;
     engine::AudioEngine::setOutputEnabled(config.audioOutput);
     answerShareSheets();
 

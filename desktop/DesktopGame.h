@@ -24,6 +24,8 @@ public:
     int run();
 
 private:
+    // False, with one line, when there is no display to open a window on.
+    bool connectDisplay();
     bool openWindow();
     void closeWindow();
     // False when the player asked to quit.
@@ -32,7 +34,7 @@ private:
     bool keepRunning();
     // A clean end: the last flush.
     void finish();
-    // A message box in the window; headless, the log line already said it.
+    // A message box in the middle of the screen; headless, the log line already said it.
     void tellPlayer(const char* message) const;
     void runDueGestures();
     void startGesture(const ScriptedGesture& gesture);

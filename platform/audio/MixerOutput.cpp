@@ -4,7 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
+#include "platform/core/StderrCapture.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -21,18 +24,26 @@ Uint8 panLevel(float level) { return static_cast<Uint8>(std::clamp(level, 0.0f, 
 }  // namespace
 
 std::unique_ptr<MixerOutput> MixerOutput::open(int effectChannels) {
+    // Without a device the sound libraries print lines of their own (ALSA some eight a start):
+    // they are kept out of the terminal, and one line of ours says what it means.
+    StderrCapture chatter;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logWarning("Audio: no audio system (%s); sound stays silent", SDL_GetError());
+        chatter.release();
+        logWarning("Audio: no sound system (%s); the game runs silent", SDL_GetError());
         return nullptr;
     }
     // Decoders beyond WAV are optional: a missing one only fails the files that need it.
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkBytes) != 0) {
-        logWarning("Audio: no audio device (%s); sound stays silent", Mix_GetError());
+        chatter.release();
+        logWarning("Audio: no sound device (%s); the game runs silent", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // With a device, whatever the libraries said is passed on.
+    const std::string said = chatter.release();
+    if (!said.empty()) std::fputs(said.c_str(), stderr);
     Mix_AllocateChannels(effectChannels);
     return std::unique_ptr<MixerOutput>(new MixerOutput());
 }

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class ColonyProcess final {
@@ -23,10 +24,21 @@ public:
         int signal = 0;       // killed by this signal
     };
 
-    // The program headless on `dataFolder`; its standard output and error go to `outputFile`.
+    // How the program is started: headless unless told, in the environment of the tests changed so.
+    struct Launch {
+        bool headless = true;
+        std::vector<std::string> unset;
+        std::vector<std::pair<std::string, std::string>> set;
+    };
+
+    // The program on `dataFolder`; its standard output and error go to `outputFile`.
     ColonyProcess(const std::string& dataFolder, const std::vector<std::string>& options, const std::string& outputFile)
+        : ColonyProcess(dataFolder, options, outputFile, Launch{}) {}
+    ColonyProcess(const std::string& dataFolder, const std::vector<std::string>& options, const std::string& outputFile,
+                  const Launch& launch)
         : outputFile_(outputFile) {
-        std::vector<std::string> args = {COLONY_PROGRAM, "--headless", "--data", dataFolder};
+        std::vector<std::string> args = {COLONY_PROGRAM, "--data", dataFolder};
+        if (launch.headless) args.insert(args.begin() + 1, "--headless");
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
@@ -38,6 +50,8 @@ public:
                 ::dup2(out, STDOUT_FILENO);
                 ::dup2(out, STDERR_FILENO);
             }
+            for (const std::string& name : launch.unset) ::unsetenv(name.c_str());
+            for (const auto& [name, value] : launch.set) ::setenv(name.c_str(), value.c_str(), 1);
             ::execv(argv[0], argv.data());
             _exit(127);
         }

@@ -1,5 +1,6 @@
-// The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, and a
-// second copy started on the same data folder leaves it to the first.
+// The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, a share
+// sheet is answered as the phone's would be, and a second copy started on the same data folder
+// leaves it to the first.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,22 @@ TEST(DesktopProgram, AStopSignalEndsTheProgramNormallyAfterALastFlush) {
     }
 }
 
+TEST(DesktopProgram, AShareSheetClosesAtOnceAndItsReportStartsTheShareBoost) {
+    DesktopFolder folder;
+    folder.pastTheTutorial();
+    ColonyProcess game(folder.data(),
+                       {"--seconds", "12", "--tap", "btnShop@5", "--tap", "btnShare@7", "--tap", "btnTwitter@8"},
+                       folder.output("game.log"));
+    const ColonyProcess::Exit exit = game.waitForExit();
+    const std::string output = game.output();
+    ASSERT_TRUE(exit.exited && exit.code == 0) << output;
+    ASSERT_NE(output.find("tapped btnTwitter"), std::string::npos) << output;
+    EXPECT_EQ(countOf(output, "share callback"), 1u) << output;
+    engine::KeyValueStore store(folder.store());
+    EXPECT_NE(store.getIntegerForKey("is_boost"), 0) << output;
+    EXPECT_GT(store.getIntegerForKey("boost_time"), 0);
+}
+
 TEST(DesktopProgram, ASecondCopyOnTheFolderSaysSoInOneLineAndLeavesItToTheFirst) {
     DesktopFolder folder;
     folder.pastTheTutorial();
@@ -94,6 +111,60 @@ TEST(DesktopProgram, ASecondCopyOnTheFolderSaysSoInOneLineAndLeavesItToTheFirst)
     const size_t taps = countOf(first.output(), "tapped imgSquare/btnDoor");
     EXPECT_EQ(taps, 561u);
     EXPECT_EQ(storedText(folder, "tap_count"), std::to_string(taps)) << "every tap of the first copy is kept";
+}
+
+// Lines of the output that are not the game's own log lines ("[info] ...") nor its last words.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start))
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST(DesktopProgram, WithoutADisplayTheWindowedProgramSaysSoInOneLineAndEnds) {
+    struct Case {
+        const char* what;
+        ColonyProcess::Launch launch;
+        const char* reason;
+    };
+    const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const Case cases[] = {
+        {"nothing set", {false, noDisplay, {}}, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        // A display number that no server serves: SDL would fall back to drawing nowhere.
+        {"a display that does not answer", {false, noDisplay, {{"DISPLAY", ":193"}}}, "DISPLAY :193 does not answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesktopFolder folder;
+        ColonyProcess game(folder.data(), {"--seconds", "1"}, folder.output("game.log"), c.launch);
+        const ColonyProcess::Exit exit = game.waitForExit();
+        EXPECT_TRUE(exit.exited);
+        EXPECT_EQ(exit.code, 1);
+        const std::string said = game.output();
+        EXPECT_EQ(countOf(said, "\n"), 1u) << said;
+        EXPECT_NE(said.find("no display"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("--headless"), std::string::npos) << "the way to run without one: " << said;
+    }
+}
+
+TEST(DesktopProgram, WithoutASoundDeviceOneLineSaysTheGameRunsSilent) {
+    DesktopFolder folder;
+    folder.pastTheTutorial();
+    // A window drawn nowhere, asked for by name, and a sound card that is not there.
+    const ColonyProcess::Launch launch{false, {}, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:97"}}};
+    ColonyProcess game(folder.data(), {"--seconds", "1"}, folder.output("game.log"), launch);
+    const ColonyProcess::Exit exit = game.waitForExit();
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.code, 0);
+    const std::string said = game.output();
+    EXPECT_EQ(countOf(said, "the game runs silent"), 1u) << said;
+    for (const std::string& line : linesOf(said)) {
+        const bool ours = line.rfind("[", 0) == 0 || line.rfind("ran ", 0) == 0;
+        EXPECT_TRUE(ours) << "a line of the sound library: " << line;
+    }
 }
 
 }  // namespace
