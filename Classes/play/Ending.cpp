@@ -1,21 +1,33 @@
 #include "play/Ending.h"
 
-#include "platform/layout_loader.h"
+#include "frame/ScreenMakers.h"
+#include "platform/director.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 #include "platform/store.h"
-#include "platform/widgets.h"
-#include "play/StoryPage.h"
 #include "services/GameManager.h"
-#include "services/Sounds.h"
 #include "services/StoreKeys.h"
 
 using common::StoreKeys;
 
 namespace {
-constexpr const char* kLayoutFile = "Ending.json";
-constexpr const char* kScriptSection = "ending";
+const StoryPage::Kind kEnding{"ending", "Ending.json", "ending", /*secondPicture=*/false};
 constexpr int kPageMain = 1;
 constexpr int kPageRecords = 4;
+
+// Replaces the running scene by a new screen through a fade through black; when the screen cannot
+// be made this screen stays and one line is logged.
+void replaceScreen(int page, ScreenId screen, float fadeSeconds) {
+    engine::ScenePtr next = ScreenMakers::make(screen);
+    if (!next) {
+        engine::logError("story page: the screen of page %d could not be made; this screen stays", page);
+        return;
+    }
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(fadeSeconds, next));
+}
+
+const engine::Touch* readOnly(engine::Touch* touch) { return touch; }
+const engine::Event* readOnly(engine::Event* event) { return event; }
 }  // namespace
 
 engine::ScenePtr Ending::createScene(const ScreenContext& context) {
@@ -26,71 +38,14 @@ std::shared_ptr<Ending> Ending::create(const ScreenContext& context) {
     return createScreen<Ending>("Ending", context);
 }
 
-Ending::Ending(const ScreenContext& context) : Common(context) {
-    isTextTyping = false;
-    Sounds::playBgm(kMusic, true);
-}
+Ending::Ending(const ScreenContext& context) : StoryPage(context, kEnding) {}
 
-bool Ending::setupScreen() { return Common::setupScreen(); }
-
-void Ending::onScreenShown() {
-    Common::onScreenShown();
-    engine::WidgetPtr root = engine::LayoutLoader::loadFile(kLayoutFile);
-    if (!root) return;
-    positionFillDefference(root.get());
-    endingRoot = root.get();
-    layoutText = engine::findWidgetByName(engine::findWidgetByName(endingRoot, "bg"), "layoutText");
-    if (layoutText == nullptr) {
-        engine::logError("%s lacks bg/layoutText; the ending cannot be shown", kLayoutFile);
-        endingRoot = nullptr;
-        return;
-    }
-    addChild(root);
-    startScenario();
-}
-
-void Ending::onScreenLeave() { Common::onScreenLeave(); }
-
-void Ending::startScenario() {
-    scenarioPart = StoryPage::script(*this, kScriptSection);
-    scenarioLineNo = 1;
-    updateScenario();
-    // A script that ends on its first line needs no taps.
-    if (!ended_) addTouchEvent();
-}
-
-void Ending::updateScenario() {
-    const engine::ValueMap* line = StoryPage::line(scenarioPart, scenarioLineNo);
-    if (line == nullptr) {
-        // Without the line the script cannot go on: the ending ends here rather than on a dead page.
-        engine::logError("ending: line %d is missing from the script; the ending ends here", scenarioLineNo);
-        finish();
-        return;
-    }
-    engine::Widget* background = engine::findWidgetByName(endingRoot, "bg");
-    if (StoryPage::has(*line, "remove")) layoutText->removeAllChildren();
-    if (StoryPage::has(*line, "content")) {
-        scenarioText = StoryPage::text(*line, "content");
-        showText();
-    }
-    if (StoryPage::has(*line, "show")) StoryPage::fadeIn(background, StoryPage::text(*line, "show"));
-    if (StoryPage::has(*line, "hide")) StoryPage::fadeOut(background, StoryPage::text(*line, "hide"));
-    if (StoryPage::has(*line, "end")) {
-        finish();
-        return;
-    }
-    // A passage moves on when its typing ends; any other line at once.
-    if (!StoryPage::has(*line, "content")) ++scenarioLineNo;
-}
-
-void Ending::finish() {
-    ended_ = true;
-    removeTouchEvent();
+void Ending::finishStory() {
     GameManager& game = *GameManager::getInstance();
     switch (game.endingReturnScene) {
         case kReturnToRecords:
             // A replay changes nothing persisted. The records screen stands bare for now.
-            StoryPage::replaceScreen(kPageRecords, ScreenId::Records, kReturnFadeSeconds);
+            replaceScreen(kPageRecords, ScreenId::Records, kReturnFadeSeconds);
             return;
         case kReturnToMain:
             userDefault->setBoolForKey(StoreKeys::kBossBattle, false);
@@ -104,63 +59,21 @@ void Ending::finish() {
                                game.endingReturnScene);
             break;
     }
-    StoryPage::replaceScreen(kPageMain, ScreenId::Main, kReturnFadeSeconds);
+    replaceScreen(kPageMain, ScreenId::Main, kReturnFadeSeconds);
 }
 
-void Ending::showText() {
-    isTextTyping = true;
-    size_t typedFrom = 0;
-    scenarioText = StoryPage::joinPassage(*layoutText, scenarioText, typedFrom);
-    StoryPage::typePage(*this, *layoutText, scenarioText, typedFrom,
-                        [this](engine::Label* label, const std::string& shown, bool last) {
-                            showEndingLetter(label, shown, last);
-                        });
+bool Ending::scenarioTouchBegan(engine::Touch* touch, engine::Event* event) {
+    return StoryPage::scenarioTouchBegan(readOnly(touch), readOnly(event));
 }
 
-void Ending::showEndingLetter(engine::Label* label, const std::string& shown, bool last) {
-    label->setColor(StoryPage::kTextColor);
-    label->setString(shown);
-    if (!last) return;
-    isTextTyping = false;
-    ++scenarioLineNo;
+void Ending::scenarioTouchMoved(engine::Touch* touch, engine::Event* event) {
+    StoryPage::scenarioTouchMoved(readOnly(touch), readOnly(event));
 }
 
-void Ending::showTextAll() {
-    // The half-typed label goes with its pending letters.
-    StoryPage::showWholePage(*this, *layoutText, scenarioText);
-    isTextTyping = false;
-    ++scenarioLineNo;
+void Ending::scenarioTouchEnded(engine::Touch* touch, engine::Event* event) {
+    StoryPage::scenarioTouchEnded(readOnly(touch), readOnly(event));
 }
 
-void Ending::addTouchEvent() {
-    engine::logDebug("add touch event");
-    touchListener = StoryPage::listen(
-        *this, {[this](engine::Touch* touch, engine::Event* event) { return scenarioTouchBegan(touch, event); },
-                [this](engine::Touch* touch, engine::Event* event) { scenarioTouchMoved(touch, event); },
-                [this](engine::Touch* touch, engine::Event* event) { scenarioTouchEnded(touch, event); },
-                [this](engine::Touch* touch, engine::Event* event) { scenarioTouchCancelled(touch, event); }});
-}
-
-void Ending::removeTouchEvent() {
-    StoryPage::stopListening(touchListener);
-    engine::logDebug("remove touch event");
-}
-
-bool Ending::scenarioTouchBegan(engine::Touch*, engine::Event*) {
-    engine::logDebug("ending touch began");
-    return true;
-}
-
-void Ending::scenarioTouchMoved(engine::Touch*, engine::Event*) { engine::logDebug("ending touch moved"); }
-
-void Ending::scenarioTouchCancelled(engine::Touch*, engine::Event*) { engine::logDebug("ending touch cancelled"); }
-
-void Ending::scenarioTouchEnded(engine::Touch*, engine::Event*) {
-    engine::logDebug("ending touch ended");
-    if (ended_) return;
-    if (isTextTyping) {
-        showTextAll();
-        return;
-    }
-    updateScenario();
+void Ending::scenarioTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    StoryPage::scenarioTouchCancelled(readOnly(touch), readOnly(event));
 }

@@ -1,28 +1,22 @@
 #pragma once
-// What the prologue and ending screens share: a page of passages under a text panel, each new
-// passage joined below the page after a blank line and typed letter by letter, the pictures of
-// the layout faded in and out, and the screen's own touch listener. The screens keep their state
-// (the script, the line number, whether a passage is typing); this only does the work.
+// A story page (page 5): a text story over pictures, which the prologue and the ending are. Each
+// tap runs one line of the script: a passage joined below the page after a blank line and typed
+// letter by letter, a page cleared, pictures faded in or out. The last line is the screen's end,
+// which each story page decides for itself.
 
-#include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "frame/ScreenMakers.h"
+#include "frame/Common.h"
 #include "platform/label.h"
-#include "platform/scene.h"
 #include "platform/touch.h"
 #include "platform/value.h"
 
-class Common;
-
 namespace engine {
-class Node;
 class Widget;
 }  // namespace engine
 
-class StoryPage final {
+class StoryPage : public Common {
 public:
     static constexpr int kTagText = 3421;
     static constexpr int kTextZ = 2;
@@ -31,54 +25,67 @@ public:
     static constexpr float kShowSeconds = 0.8f;
     static constexpr float kHideSeconds = 0.2f;
     static constexpr int kListenerPriority = -100;
+    static constexpr int kMusic = 3;
     static const engine::Color3B kTextColor;
 
-    // A typed letter: the label, the page shown up to and including it, whether it ends the typing.
-    using LetterStep = std::function<void(engine::Label* label, const std::string& shown, bool last)>;
-    struct TouchHandlers {
-        std::function<bool(engine::Touch*, engine::Event*)> began;
-        std::function<void(engine::Touch*, engine::Event*)> moved;
-        std::function<void(engine::Touch*, engine::Event*)> ended;
-        std::function<void(engine::Touch*, engine::Event*)> cancelled;
+    // What tells one story page from another.
+    struct Kind {
+        const char* name;           // in its log lines: "<name> touch began", ...
+        const char* layoutFile;     // with "bg" > "layoutText" and the pictures under "bg"
+        const char* scriptSection;  // settings[section]["scenario"]
+        bool secondPicture;         // whether a line may fade in a "show2" picture too
     };
 
-    // settings[section]["scenario"], copied; empty (one log line) when the settings lack it.
-    static engine::ValueMap script(const Common& screen, const char* section);
-    // The line numbered `number`; null when the script has no such line (or it is no dictionary).
-    static const engine::ValueMap* line(const engine::ValueMap& script, int number);
-    static bool has(const engine::ValueMap& line, const char* key) { return line.count(key) != 0; }
-    static std::string text(const engine::ValueMap& line, const char* key);
+    StoryPage(const ScreenContext& context, const Kind& kind);
+    ~StoryPage() override = default;
 
-    // The page so far (the label tagged kTagText under the panel), a blank line and the passage;
-    // just the passage on an empty page. `typedFrom` is the number of characters already shown.
-    // Growable: a page has no length limit.
-    static std::string joinPassage(const engine::Node& panel, const std::string& passage, size_t& typedFrom);
-    // A new page label for the text, hanging from the panel's top centre; not yet added.
-    static engine::LabelPtr makeLabel(Common& screen, const engine::Node& panel, const std::string& text);
-    // Replaces the panel's children by a label of the page's first `typedFrom` characters and
-    // types the rest: character i (from typedFrom on) gets the slot (i - typedFrom) x 0.1 s; blanks
-    // draw nothing and get no step but keep their slot. The last drawn letter ends the typing; a
-    // part with nothing to draw ends it at the first slot. The steps belong to the label, so
-    // removing it drops them.
-    static void typePage(Common& screen, engine::Node& panel, const std::string& page, size_t typedFrom,
-                         const LetterStep& step);
-    // Replaces the panel's children by a label of the whole page.
-    static void showWholePage(Common& screen, engine::Node& panel, const std::string& page);
+    bool setupScreen() override;
+    void onScreenShown() override;
+    void onScreenLeave() override;
 
-    // Fades the child of `background` that the value names in (or out); a name the layout lacks
-    // is one log line.
-    static void fadeIn(engine::Node* background, const std::string& child);
-    static void fadeOut(engine::Node* background, const std::string& child);
+    void startScenario();
+    void updateScenario();
+    void showText();
+    void showTextAll();
+    void addTouchEvent();
+    void removeTouchEvent();
+    // One typed letter: the label shows the page up to it; the last one ends the typing and moves
+    // on to the next line.
+    void showLetter(engine::Label* label, const std::string& shown, bool last);
 
-    // A one-by-one listener that does not swallow, at the fixed priority ahead of every widget.
-    // The handlers run only while the screen lives; once it is gone the listener takes itself out.
-    static engine::TouchListenerPtr listen(Common& screen, TouchHandlers handlers);
-    static void stopListening(engine::TouchListenerPtr& listener);
+    // The page's own handlers. They are not the story player's virtual ones: once a story has
+    // taken this screen over, its listener must reach the story player's handlers.
+    using Common::scenarioTouchBegan;
+    using Common::scenarioTouchMoved;
+    using Common::scenarioTouchEnded;
+    using Common::scenarioTouchCancelled;
+    bool scenarioTouchBegan(const engine::Touch* touch, const engine::Event* event);
+    void scenarioTouchMoved(const engine::Touch* touch, const engine::Event* event);
+    void scenarioTouchEnded(const engine::Touch* touch, const engine::Event* event);
+    void scenarioTouchCancelled(const engine::Touch* touch, const engine::Event* event);
 
-    // Sets the page and replaces the running scene by a new screen through a fade through black;
-    // when the screen cannot be made the page goes back, this screen stays and one line is logged.
-    static bool replaceScreen(int page, ScreenId screen, float fadeSeconds);
+    // The script, the number of the line that runs next and the page shown so far.
+    engine::ValueMap scenarioPart;
+    int scenarioLineNo = 1;
+    std::string scenarioText;
+    // Plain pointers point into this screen's tree.
+    engine::Widget* layoutText = nullptr;
+    bool isTextTyping = false;
+    engine::TouchListenerPtr touchListener;
 
-    // Characters (UTF-8 code points) of the text.
-    static size_t characterCount(const std::string& text);
+protected:
+    // The root of the layout; null until it is shown, or when it lacks its text panel.
+    engine::Widget* root() const { return root_; }
+    // The script's end line has run and the taps are gone: where the game goes next.
+    virtual void finishStory() = 0;
+    // A touch the system cancelled: the page's own handler unless a story page says otherwise.
+    virtual void pageTouchCancelled(engine::Touch* touch, engine::Event* event);
+
+private:
+    void finish();
+    void fadePictures(const engine::ValueMap& line);
+
+    Kind kind_;
+    engine::Widget* root_ = nullptr;
+    bool ended_ = false;
 };

@@ -182,7 +182,7 @@ TEST_F(FirstGame, TheLoadingScreenOpensThePrologueOnTheStoryPageWithItsMusic) {
     EXPECT_EQ(label.getColor(), (engine::Color3B{62, 32, 4}));
     EXPECT_EQ(label.getHorizontalAlignment(), engine::TextHAlignment::CENTER);
     EXPECT_EQ(label.getLineHeight(), static_cast<float>(prologue()->getLineHeight(StoryPage::kTextSize)));
-    EXPECT_EQ(prologue()->prologueRoot->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
+    EXPECT_EQ(prologue()->prologueRoot()->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
 }
 
 TEST_F(FirstGame, ThePrologueIsPlayedPageByPageThenTheOpeningStoryAndTheFirstMainScreenFollow) {
@@ -522,7 +522,7 @@ TEST_F(OwnEnding, ThePackagedEndingStartsOnTheStoryPageWithItsMusic) {
     start(std::nullopt);
     EXPECT_TRUE(endsWith(engine::AudioEngine::currentBackgroundMusic(), "bgm03.wav"));
     EXPECT_EQ(game->store().getIntegerForKey("play_bgm_id"), Ending::kMusic);
-    EXPECT_EQ(ending()->endingRoot->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
+    EXPECT_EQ(ending()->endingRoot()->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
     ASSERT_TRUE(waitTyped(*game, ending()));
     EXPECT_EQ(page(), textOf(packagedScript("ending").at("1").asValueMap(), "content"));
 }
