@@ -106,6 +106,15 @@ double SafeNumber::storedCountReal(const std::string& text, const std::string& k
     return countInRange(text, key, "the largest double", std::numeric_limits<double>::max());
 }
 
+std::optional<int64_t> SafeNumber::wholeNumber(const std::string& text) {
+    const size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() == digits) return std::nullopt;
+    for (size_t i = digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    }
+    return parseInt64(text);
+}
+
 std::string SafeNumber::sixDecimals(double value) {
     char buffer[512];
     // A sum past the largest double is kept at it: "inf" would read back only through a clamp.
