@@ -103,7 +103,7 @@ void Common::addEnemy(float) {
     Sounds::playBgm(kRaidMusic, true);
     addBatch(kHomeTab);
     store.setBoolForKey(StoreKeys::kRaidNow, true);
-    const int number = incremented(store.getIntegerForKey(StoreKeys::kRaidCount, 0));
+    const int number = incremented(StoreKeys::kRaidCount.readCount(store));
     store.setIntegerForKey(StoreKeys::kRaidCount, number);
     store.setIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this));
     store.setStringForKey(StoreKeys::raidDatetime(number), getDateTimeString());
@@ -156,7 +156,7 @@ void Common::raidAttackTick() {
     store.setBoolForKey(StoreKeys::kRaidNow, false);
     store.setInteger64ForKey(StoreKeys::kRaidSchedule, engine::System::unixTime());
     store.setIntegerForKey(StoreKeys::kRaidScheduleTime, waitSeconds);
-    store.setIntegerForKey(StoreKeys::beatOffPattern(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), kRanAllAttacks);
+    store.setIntegerForKey(StoreKeys::beatOffPattern(StoreKeys::kRaidCount.readCount(store)), kRanAllAttacks);
     store.flush();
     engine::logInfo("敵襲撃終了！次の襲撃まで:%d秒", waitSeconds);
     Sounds::playBgm(kNormalMusic, true);
@@ -188,7 +188,7 @@ double Common::takeRaidShare() {
     // Only the whole part is paid; the records keep the fraction the count did not lose.
     subtractCurrentCount(SafeNumber::toInt64(loss));
     addToRecord(store, StoreKeys::kRaidLostTotalCount.name, loss);
-    addToRecord(store, StoreKeys::raidLostCount(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), loss);
+    addToRecord(store, StoreKeys::raidLostCount(StoreKeys::kRaidCount.readCount(store)), loss);
     store.flush();
     return loss;
 }

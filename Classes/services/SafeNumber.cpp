@@ -102,6 +102,14 @@ int64_t SafeNumber::storedCount(const std::string& text, const std::string& key)
     return number == 0.0 ? 0 : parseInt64(text);
 }
 
+int SafeNumber::storedIntCount(const std::string& text, const std::string& key) {
+    const int64_t count = storedCount(text, key);
+    constexpr int kTop = std::numeric_limits<int>::max();
+    if (count <= kTop) return static_cast<int>(count);
+    reportBadCount(key, text, "2147483647");
+    return kTop;
+}
+
 double SafeNumber::storedCountReal(const std::string& text, const std::string& key) {
     return countInRange(text, key, "the largest double", std::numeric_limits<double>::max());
 }

@@ -227,7 +227,7 @@ void ShopScene::enemyDelete(void*) {
     const bool raidWasUnderWay = userDefault->getBoolForKey(StoreKeys::kRaidNow);
     if (raidWasUnderWay) {
         // The raid it ends gets an outcome, as one beaten off does; the records keep its losses.
-        const int raid = userDefault->getIntegerForKey(StoreKeys::kRaidCount, 0);
+        const int raid = StoreKeys::kRaidCount.readCount(*userDefault);
         if (raid > 0) userDefault->setIntegerForKey(StoreKeys::beatOffPattern(raid), kRaidBeatenOff);
     }
     userDefault->setBoolForKey(StoreKeys::kRaidNow, false);
