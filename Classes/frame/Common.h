@@ -4,8 +4,8 @@
 // the idle economy. Its
 // operations are spread over several source files by area:
 //   Common.cpp          construction, sheets and animations, music, interstitial roll
-//   CommonHeader.cpp    header, income tick, boost countdown
-//   CommonTabBar.cpp    tab bar and badges
+//   CommonHeader.cpp    income tick and boost countdown; the header operations, handed to its Header
+//   CommonTabBar.cpp    the tab bar operations, handed to its TabBar
 //   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback, on the stack
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
@@ -13,7 +13,7 @@
 //   CommonStory.cpp     the story operations, handed to the screen's StoryPlayer
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonReincarnation.cpp  the new game after the ending
-//   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
+//   CommonPurchase.cpp  the purchase flow over this screen's store, settings and wallet
 //   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
 //   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
 //   CommonVideo.cpp     the rewarded-video operations, handed to the screen's VideoOffer
@@ -30,8 +30,13 @@
 #include "platform/value.h"
 #include "platform/widgets.h"
 #include "frame/DialogStack.h"
+#include "frame/Header.h"
 #include "frame/ScreenContext.h"
+#include "frame/TabBar.h"
 
+namespace common {
+class PurchaseFlow;
+}
 namespace engine {
 class KeyValueStore;
 class SpriteFrameCache;
@@ -111,21 +116,39 @@ public:
     // settings[section][key] without a crash when either is absent.
     const engine::Value& setting(const char* section, const char* key) const;
     const engine::Value& section(const char* name) const;
+    // The settings section "adFrequency": the chances of the ad placements.
+    const engine::ValueMap& adFrequency() const { return section("adFrequency").asValueMap(); }
 
     // --- screen base ---
+    // The engine's sprite-frame cache, on the screens that load the shared sheets (pages 1 to 4;
+    // null on the others); each name stands for the sheet looked up in it.
+    engine::SpriteFrameCache* headFootCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* commonCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* itemIconCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* itemDialogCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classesCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classIconCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classDialog01Cache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classDialog02Cache() const { return sheetCache(); }
+    // Walk and enemy animations.
+    engine::AnimationCache* animationCache() const;
     void positionFillDefference(engine::Node* node);
     void animationInit();
     void initUserGameData(int) {}
     void resoucePreload(int) {}
 
-    // --- header and income ---
+    // --- header and income: the screen's header, built on pages 1 to 4 ---
+    Header& header() { return header_; }
+    const Header& header() const { return header_; }
     void createNaviBar(int page);
     void setNaviButtonEvent();
     void fecundityLabelScalAnimation(float dt);
     void updateNaviBarLabel(float dt);
     void boostItemTimeCount(float dt);
 
-    // --- tab bar ---
+    // --- tab bar: the screen's own, built by the screens that show one ---
+    TabBar& tabBar() { return tabBar_; }
+    const TabBar& tabBar() const { return tabBar_; }
     void createTabBar(int page);
     void updateTabBar(int page);
     void addBatch(int tab);
@@ -159,15 +182,8 @@ public:
     // The timer key of boostItemTimeCount, which stops itself through it.
     static constexpr const char* kBoostCountdownKey = "boostItemTimeCount";
 
-    // --- purchases paid in hearts (the confirmation's yes) ---
-    // The confirmed purchase of `good` at pendingPrice may go on: the price is not negative and the
-    // balance still covers it; otherwise one log line, the busy flag cleared, false.
-    bool heartsStillCover(const char* good);
-    // Refuses the confirmed purchase (already owned, a limit reached): one log line, busy flag cleared.
-    void refusePurchase(const char* good, const char* reason);
-    // Takes pendingPrice hearts. The screen calls it after it has delivered the good and flushed the
-    // store, so a kill in between leaves the good unpaid, never the hearts paid without the good.
-    void payPendingHearts();
+    // --- purchases: a flow over this screen's store, settings table and wallet ---
+    common::PurchaseFlow purchaseFlow();
 
     // --- economy ---
     void updateFecundity();
@@ -262,6 +278,7 @@ public:
 
 protected:
     static void logCreateFailure(const char* name);
+    engine::SpriteFrameCache* sheetCache() const;
 
 public:
     // Members the screens share (see the screen convention): plain pointers point into this
@@ -269,59 +286,17 @@ public:
     // never touches a node already removed.
     engine::KeyValueStore* userDefault = nullptr;
     engine::ValueMap settings;
-    engine::ValueMap adFrequency;
-    engine::ValueMap classLevelData;
     int releaseClass = 0;
-    engine::SpriteFrameCache* headFootCache = nullptr;
-    engine::SpriteFrameCache* commonCache = nullptr;
-    engine::SpriteFrameCache* itemIconCache = nullptr;
-    engine::SpriteFrameCache* itemDialogCache = nullptr;
-    engine::SpriteFrameCache* classesCache = nullptr;
-    engine::SpriteFrameCache* classIconCache = nullptr;
-    engine::SpriteFrameCache* classDialog01Cache = nullptr;
-    engine::SpriteFrameCache* classDialog02Cache = nullptr;
-    engine::AnimationCache* animationCache = nullptr;
-    engine::Widget* mainRoot = nullptr;
-    engine::Widget* classRoot = nullptr;
-    engine::Widget* shopRoot = nullptr;
-    engine::Widget* recordRoot = nullptr;
     engine::ScrollView* scrollMain = nullptr;
-    engine::Layout* productionLayout = nullptr;
-    engine::Button* btnRanking = nullptr;
-    engine::ImageView* imgCount = nullptr;
-    engine::ImageView* imgSquare = nullptr;
-    engine::ValueMap productionData;
-    int pendingFecundityLevel = 0;
-    std::string pendingKey;
-    int pendingItemNo = 0;
-    int pendingRow = 0;
-    int pendingPrice = 0;
-    int pendingClass = 0;
-    int pendingLevel = 0;
-    engine::Widget* headerRoot = nullptr;
-    engine::Layout* layoutHeader = nullptr;
-    engine::Button* btnTm = nullptr;
-    engine::Button* btnApp = nullptr;
-    engine::Widget* footerRoot = nullptr;
-    engine::Button* btnHome = nullptr;
-    engine::Button* btnChara = nullptr;
-    engine::Button* btnShop = nullptr;
-    engine::Button* btnRecord = nullptr;
-    engine::Button* btnRecommend = nullptr;
 
 protected:
     ScreenContext context_;
     DialogStack dialogs_;
-    // The first accepted tab press disables every tab until the new screen replaces this one.
-    bool tabSwapPending_ = false;
     std::unique_ptr<StoryPlayer> storyPlayer_;
     std::unique_ptr<VideoOffer> videoOffer_;
     std::unique_ptr<PromotionIcons> promotionIcons_;
 
 private:
-    // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.
-    engine::Button* tabButton(int tab) const;
-    void onTabPressed(int tab);
-    // Replaces this screen by a new one of the page; when that cannot be made, this screen and its tabs stay.
-    void swapToTab(int page);
+    Header header_{*this};
+    TabBar tabBar_{*this};
 };

@@ -214,7 +214,7 @@ std::string countText(const MainScene& screen, int units) {
 }
 
 engine::SpriteFramePtr classPicture(const MainScene& screen, int c, int level) {
-    engine::SpriteFrameCache* cache = c <= 5 ? screen.classDialog01Cache : screen.classDialog02Cache;
+    engine::SpriteFrameCache* cache = c <= 5 ? screen.classDialog01Cache() : screen.classDialog02Cache();
     if (cache == nullptr) cache = engine::SpriteFrameCache::getInstance();
     return cache->getSpriteFrameByName(named("%02d_lv%02d_on.png", c, level));
 }
@@ -232,8 +232,8 @@ void rollReleaseDialogInterstitial(MainScene& screen) {
         !screen.userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
         return;
     }
-    const auto configured = screen.adFrequency.find("RELEASE_DIALOG");
-    int chance = configured == screen.adFrequency.end() ? 0 : configured->second.asInt();
+    const auto configured = screen.adFrequency().find("RELEASE_DIALOG");
+    int chance = configured == screen.adFrequency().end() ? 0 : configured->second.asInt();
     // An absent entry (-99) replaces the setting too: no interstitial before the configuration arrives.
     const int served = Zandor::getFrequency("3", kReleaseDialogPlacement);
     if (served != 0) chance = served;

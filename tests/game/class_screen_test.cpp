@@ -334,7 +334,7 @@ TEST_F(ClassScreenTest, TheBlocksStandWhereTheWindowAndTheBannerPutThem) {
         }
         EXPECT_FLOAT_EQ(classes.scrollMain->getInnerContainerSize().height, 3133 - c.drop);
         EXPECT_EQ(testing_support::shownPage(), 2);
-        EXPECT_FALSE(classes.btnChara->isBright()) << "the class tab is the current one";
+        EXPECT_FALSE(classes.tabBar().btnChara()->isBright()) << "the class tab is the current one";
         const engine::Vec2 anchor = classes.btnWall->getAnchorPoint();
         EXPECT_EQ(anchor == engine::Vec2(0.5f, 0.5f) && classes.btnWall->getPositionX() == 320.0f, c.adsRemoved)
             << "the wall button stands centred once ads are removed";
@@ -1133,9 +1133,7 @@ TEST_F(ClassScreenTest, HostileValuesOfADownloadedTableNeitherCrashNorPay) {
     EXPECT_DOUBLE_EQ(current(), before);
     EXPECT_FALSE(usable("btnHeart")) << "a negative heart price is never offered";
     // Nor does a report that no heart press asked for.
-    screen()->pendingClass = 1;
-    screen()->pendingLevel = 2;
-    screen()->pendingPrice = -5;
+    screen()->heartPurchase().ask({"a class level", -5, {1, 2, 0, {}}});
     engine::NotificationCenter::getInstance()->postNotification("classEvolution");
     EXPECT_EQ(common::PointManager::getPoint(), 10);
     EXPECT_EQ(level(1), 1);

@@ -64,15 +64,15 @@ TEST_F(ScreenConstruction, TheHeaderShowsTheStoredCountAndRateInTheGamesFont) {
     store().flush();
     auto screen = Common::createScreen<BareScreen>("bare", ScreenContext::forPage(2));
     ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->headerRoot, nullptr);
-    EXPECT_EQ(screen->getChildByTag(Common::kTagHeader), screen->headerRoot);
-    EXPECT_EQ(screen->headerRoot->getLocalZOrder(), 10);
-    EXPECT_EQ(screen->headerRoot->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
-    EXPECT_EQ(screen->headerRoot->getPositionY(), engine::Director::getInstance()->getWinSize().height);
+    ASSERT_NE(screen->header().root(), nullptr);
+    EXPECT_EQ(screen->getChildByTag(Common::kTagHeader), screen->header().root());
+    EXPECT_EQ(screen->header().root()->getLocalZOrder(), 10);
+    EXPECT_EQ(screen->header().root()->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
+    EXPECT_EQ(screen->header().root()->getPositionY(), engine::Director::getInstance()->getWinSize().height);
 
     const auto settings = common::SettingsTable::load();
-    auto* count = dynamic_cast<engine::Label*>(screen->layoutHeader->getChildByTag(Common::kTagCountLabel));
-    auto* rate = dynamic_cast<engine::Label*>(screen->layoutHeader->getChildByTag(Common::kTagRateLabel));
+    auto* count = dynamic_cast<engine::Label*>(screen->header().layoutHeader()->getChildByTag(Common::kTagCountLabel));
+    auto* rate = dynamic_cast<engine::Label*>(screen->header().layoutHeader()->getChildByTag(Common::kTagRateLabel));
     ASSERT_NE(count, nullptr);
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ(count->getString(), "1,234,567" + settings.at("common").at("unit").asString());
@@ -110,7 +110,7 @@ TEST_F(ScreenConstruction, StartUpAndStoryPagesGetOnlyTheMusicRule) {
         Common* screen = showPlain(page);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->getChildByTag(Common::kTagHeader), nullptr) << "page " << page;
-        EXPECT_EQ(screen->commonCache, nullptr);
+        EXPECT_EQ(screen->commonCache(), nullptr);
         EXPECT_FALSE(screen->isScheduled("moveEnemy")) << "no raid resume";
         EXPECT_EQ(store().getInteger64ForKey("raid_schedule"), scheduled);
         EXPECT_EQ(CallJournal::countOf("java", "showIconAd") + CallJournal::countOf("java", "hideIconAd"), 0u);
@@ -161,8 +161,8 @@ TEST_F(ScreenConstruction, SheetsAndWalkAnimationsForTheLevelsReached) {
     store().flush();
     BareScreen* screen = show(2);
     ASSERT_NE(screen, nullptr);
-    EXPECT_NE(screen->headFootCache, nullptr);
-    EXPECT_NE(screen->classDialog02Cache, nullptr);
+    EXPECT_NE(screen->headFootCache(), nullptr);
+    EXPECT_NE(screen->classDialog02Cache(), nullptr);
     auto* cache = engine::AnimationCache::getInstance();
     const auto walk = cache->getAnimation("class02_lv03_walk");
     ASSERT_NE(walk, nullptr);
