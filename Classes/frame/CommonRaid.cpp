@@ -21,6 +21,7 @@
 #include "platform/notification_center.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -36,8 +37,6 @@ constexpr int kApproachActionTag = 9100;
 
 constexpr int kHomeTab = 1;
 constexpr int kRecordsPage = 4;
-constexpr int kRaidMusic = 4;
-constexpr int kNormalMusic = 1;
 constexpr int kRanAllAttacks = 1;
 constexpr float kFirstApproachDelay = 5.0f;
 constexpr float kNextApproachDelay = 0.5f;
@@ -100,7 +99,7 @@ void Common::addEnemy(float) {
         return;
     }
 
-    Sounds::playBgm(kRaidMusic, true);
+    Sounds::playBgm(common::sound::kRaidMusic, true);
     addBatch(kHomeTab);
     store.setBoolForKey(StoreKeys::kRaidNow, true);
     const int number = incremented(store.getIntegerForKey(StoreKeys::kRaidCount, 0));
@@ -159,7 +158,7 @@ void Common::raidAttackTick() {
     store.setIntegerForKey(StoreKeys::beatOffPattern(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), kRanAllAttacks);
     store.flush();
     engine::logInfo("敵襲撃終了！次の襲撃まで:%d秒", waitSeconds);
-    Sounds::playBgm(kNormalMusic, true);
+    Sounds::playBgm(common::sound::kMainMusic, true);
 }
 
 void Common::stopRaidSteps() {

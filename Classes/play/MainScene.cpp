@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
@@ -184,7 +185,7 @@ void MainScene::doorBtnEvent(Widget*, Widget::TouchEventType type) {
         return;
     }
 
-    Sounds::playSE(kSoundDoorTap);
+    Sounds::playSE(common::sound::kDoorTap);
     const int64_t amount = doorProduction();
     addDoorProduction(amount);
     const int64_t tapCount = countDoorTap();
@@ -253,7 +254,7 @@ void MainScene::showRisingAmount(int64_t amount) {
 
 void MainScene::rankingBtnEvent(Widget*, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::ENDED) return;
-    Sounds::playSE(kSoundButton);
+    Sounds::playSE(common::sound::kOpen);
     LobiInterface::sendRanking();
     LobiInterface::presentRanking();
 }
