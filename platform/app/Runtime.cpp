@@ -3,6 +3,7 @@
 #include "platform/app/DataFolderLock.h"
 #include "platform/animation.h"
 #include "platform/armature.h"
+#include "platform/background_writes.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -70,6 +71,10 @@ RuntimeStart Runtime::start(const RuntimeConfig& config) {
     TextureCache::setDecodingOnWorkers(config.decodeOnWorkers);
     const std::string folder = FileUtils::getWritablePath();
     if (!takeWritableFolder(folder)) return RuntimeStart::FolderInUse;
+    // Held by this process alone now, so no write of another copy is under way there.
+    if (const int leftovers = FileUtils::removeLeftoverTemporaries(folder); leftovers > 0) {
+        logInfo("removed %d temporary file(s) left by writes cut short in \"%s\"", leftovers, folder.c_str());
+    }
     KeyValueStore::setSharedPath(storePath(folder));
     // Opened now rather than at its first use, so a session that could not be kept never begins.
     if (KeyValueStore::getInstance()->isHeldElsewhere()) return RuntimeStart::StoreHeld;
@@ -77,6 +82,8 @@ RuntimeStart Runtime::start(const RuntimeConfig& config) {
 }
 
 void Runtime::shutdown() {
+    // A picture still being written belongs to this run; the next may look for it.
+    BackgroundWrites::reset();
     // As at a kill, nothing written from here on reaches the file: the store goes first, and what
     // the ending scenes and cancelled requests still write lands in a store kept in memory.
     KeyValueStore::destroyInstance();

@@ -1,11 +1,13 @@
-// The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, and a
-// second copy started on the same data folder leaves it to the first.
+// The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, a share
+// sheet is answered as the phone's would be, and a second copy started on the same data folder
+// leaves it to the first.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,9 @@ std::string storedText(const DesktopFolder& folder, const char* key) {
 }
 
 TEST(DesktopProgram, AStopSignalEndsTheProgramNormallyAfterALastFlush) {
-    for (const int stop : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(stop == SIGTERM ? "SIGTERM" : "SIGINT");
+    // SIGHUP: the terminal that ran the game was closed.
+    for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(stop));
         DesktopFolder folder;
         folder.pastTheTutorial();
         ColonyProcess game(folder.data(), longRun(4, 20, 0.5), folder.output("game.log"));
@@ -65,7 +68,25 @@ TEST(DesktopProgram, AStopSignalEndsTheProgramNormallyAfterALastFlush) {
         EXPECT_NE(output.find("stopping on signal " + std::to_string(stop)), std::string::npos) << output;
         EXPECT_NE(output.find("ran "), std::string::npos) << output;
         EXPECT_EQ(storedText(folder, "tap_count"), std::to_string(countOf(output, "tapped imgSquare/btnDoor")));
+        engine::KeyValueStore store(folder.store());
+        EXPECT_GT(store.getIntegerForKey("background_time", 0), 0) << "the next start settles the time away";
     }
+}
+
+TEST(DesktopProgram, AShareSheetClosesAtOnceAndItsReportStartsTheShareBoost) {
+    DesktopFolder folder;
+    folder.pastTheTutorial();
+    ColonyProcess game(folder.data(),
+                       {"--seconds", "12", "--tap", "btnShop@5", "--tap", "btnShare@7", "--tap", "btnTwitter@8"},
+                       folder.output("game.log"));
+    const ColonyProcess::Exit exit = game.waitForExit();
+    const std::string output = game.output();
+    ASSERT_TRUE(exit.exited && exit.code == 0) << output;
+    ASSERT_NE(output.find("tapped btnTwitter"), std::string::npos) << output;
+    EXPECT_EQ(countOf(output, "share callback"), 1u) << output;
+    engine::KeyValueStore store(folder.store());
+    EXPECT_NE(store.getIntegerForKey("is_boost"), 0) << output;
+    EXPECT_GT(store.getIntegerForKey("boost_time"), 0);
 }
 
 TEST(DesktopProgram, ASecondCopyOnTheFolderSaysSoInOneLineAndLeavesItToTheFirst) {
