@@ -10,6 +10,7 @@
 #include "platform/label.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/StoreKeys.h"
@@ -19,7 +20,6 @@ namespace {
 using common::SafeNumber;
 using common::StoreKeys;
 
-constexpr int kClassCount = 11;
 constexpr int kRepelledByDefence = 2;
 constexpr int kOutcomeTextSize = 24;
 constexpr int kLossTextSize = 18;
@@ -65,7 +65,7 @@ void RecordScene::setEnemyLabel() {
         engine::logWarning("RecordEnemy.json: no \"layoutEnemy\"; the raid history stays empty");
         return;
     }
-    const int newest = userDefault->getIntegerForKey(StoreKeys::kRaidCount, 0);
+    const int newest = StoreKeys::kRaidCount.readCount(*userDefault);
     for (int slot = 1; slot <= kRaidSlots; ++slot) {
         const int raid = newest - slot + 1;
         if (raid < 1) break;
@@ -115,8 +115,8 @@ void RecordScene::setCompleteLabel() {
     }
     int levels = 0;
     int items = 0;
-    for (int c = 1; c <= kClassCount; ++c) {
-        if (userDefault->getIntegerForKey(StoreKeys::classCount(c), 0) > 0) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
+        if (StoreKeys::kClassCount.readCount(*userDefault, c) > 0) {
             levels += StoreKeys::kClassLevel.read(*userDefault, c);
         }
         if (userDefault->getBoolForKey(StoreKeys::classItem(c), false)) ++items;

@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "platform/view.h"
 #include "services/AbsenceSettlement.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/JapanTime.h"
 #include "services/SettingsTable.h"
@@ -30,7 +31,6 @@ using common::StoreKeys;
 
 namespace {
 
-constexpr int kClassCount = 11;
 constexpr int kPushEnvironment = 2;
 constexpr bool kPushDebug = true;
 constexpr const char* kPushTag = "Android";
@@ -151,7 +151,7 @@ void GameApp::initGameData() {
     store->setStringForKey(StoreKeys::kFecundity, "0.000000");
     store->setStringForKey(StoreKeys::kHighestCount, "0");
     store->setStringForKey(StoreKeys::kTapCount, "0");
-    for (int c = 1; c <= kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         store->setIntegerForKey(common::StoreKeys::classCount(c), 0);
         store->setIntegerForKey(common::StoreKeys::classLevel(c), 1);
         store->setBoolForKey(common::StoreKeys::classItem(c), false);
@@ -211,7 +211,7 @@ void GameApp::scheduleNotifications(const engine::ValueMap& settings, const std:
     engine::logInfo("ローカル通知予約");
     LocalNotification::show(noticeText(settings, "routine_notice_text").c_str(), getHourTime(kReminderHour),
                             kReminderTag);
-    const int defences = engine::KeyValueStore::getInstance()->getIntegerForKey(StoreKeys::kDefenseCount, 0);
+    const int defences = StoreKeys::kDefenseCount.readCount(*engine::KeyValueStore::getInstance());
     for (size_t k = 0; k < raidTimes.size(); ++k) {
         const int raid = static_cast<int>(k) + 1;
         const int due = raidTimes[k];

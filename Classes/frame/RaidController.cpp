@@ -17,6 +17,7 @@
 #include "platform/notification_center.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -32,8 +33,6 @@ constexpr int kApproachActionTag = 9100;
 
 constexpr int kHomeTab = 1;
 constexpr int kRecordsPage = 4;
-constexpr int kRaidMusic = 4;
-constexpr int kNormalMusic = 1;
 constexpr int kRanAllAttacks = 1;
 constexpr float kFirstApproachDelay = 5.0f;
 constexpr float kNextApproachDelay = 0.5f;
@@ -164,10 +163,10 @@ void RaidController::addEnemy() {
         return;
     }
 
-    Sounds::playBgm(kRaidMusic, true);
+    Sounds::playBgm(common::sound::kRaidMusic, true);
     screen_.addBatch(kHomeTab);
     store.setBoolForKey(StoreKeys::kRaidNow, true);
-    const int number = incremented(store.getIntegerForKey(StoreKeys::kRaidCount, 0));
+    const int number = incremented(StoreKeys::kRaidCount.readCount(store));
     store.setIntegerForKey(StoreKeys::kRaidCount, number);
     store.setIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(screen_));
     store.setStringForKey(StoreKeys::raidDatetime(number), screen_.getDateTimeString());
@@ -220,10 +219,10 @@ void RaidController::raidAttackTick() {
     store.setBoolForKey(StoreKeys::kRaidNow, false);
     store.setInteger64ForKey(StoreKeys::kRaidSchedule, engine::System::unixTime());
     store.setIntegerForKey(StoreKeys::kRaidScheduleTime, waitSeconds);
-    store.setIntegerForKey(StoreKeys::beatOffPattern(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), kRanAllAttacks);
+    store.setIntegerForKey(StoreKeys::beatOffPattern(StoreKeys::kRaidCount.readCount(store)), kRanAllAttacks);
     store.flush();
     engine::logInfo("敵襲撃終了！次の襲撃まで:%d秒", waitSeconds);
-    Sounds::playBgm(kNormalMusic, true);
+    Sounds::playBgm(common::sound::kMainMusic, true);
 }
 
 void RaidController::stopRaidSteps() {
@@ -252,7 +251,7 @@ double RaidController::takeRaidShare() {
     // Only the whole part is paid; the records keep the fraction the count did not lose.
     screen_.subtractCurrentCount(SafeNumber::toInt64(loss));
     addToRecord(store, StoreKeys::kRaidLostTotalCount.name, loss);
-    addToRecord(store, StoreKeys::raidLostCount(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), loss);
+    addToRecord(store, StoreKeys::raidLostCount(StoreKeys::kRaidCount.readCount(store)), loss);
     store.flush();
     return loss;
 }

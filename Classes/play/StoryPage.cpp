@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/widgets.h"
+#include "services/GameConstants.h"
 #include "services/Sounds.h"
 
 const engine::Color3B StoryPage::kTextColor{62, 32, 4};
@@ -170,7 +171,7 @@ StoryPage::StoryPage(const ScreenContext& context, const Kind& kind) : Common(co
 
 bool StoryPage::setupScreen() {
     if (!Common::setupScreen()) return false;
-    Sounds::playBgm(kMusic, true);
+    Sounds::playBgm(common::sound::kPrologueMusic, true);
     return true;
 }
 

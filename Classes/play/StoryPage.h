@@ -25,7 +25,6 @@ public:
     static constexpr float kShowSeconds = 0.8f;
     static constexpr float kHideSeconds = 0.2f;
     static constexpr int kListenerPriority = -100;
-    static constexpr int kMusic = 3;
     static const engine::Color3B kTextColor;
 
     // What tells one story page from another.

@@ -15,6 +15,7 @@
 #include "platform/sprite.h"
 #include "platform/store.h"
 #include "services/Economy.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -26,11 +27,9 @@ using common::SafeNumber;
 using common::StoreKeys;
 using common::TextFormat;
 
-constexpr int kClassCount = 11;
 constexpr int kLines = ShopScene::kClassItemLines;
 constexpr int kButtonsPerLine = 4;
 constexpr int kBuyableLevel = 2;
-constexpr int kSoundOpen = 21;
 constexpr int kTextSize = 25;
 constexpr float kFirstTextDrop = 50.0f;
 constexpr float kBodyBelowCostDrop = 85.0f;
@@ -41,7 +40,7 @@ constexpr int kBadgeZ = 1;
 
 }  // namespace
 
-bool ShopScene::isClassNumber(int classNumber) { return classNumber >= 1 && classNumber <= kClassCount; }
+bool ShopScene::isClassNumber(int classNumber) { return classNumber >= 1 && classNumber <= common::kClassCount; }
 
 const engine::Value& ShopScene::classItemEntry(int classNumber) const {
     return section("item").at("class").at(std::to_string(classNumber));
@@ -60,6 +59,17 @@ std::string ShopScene::classItemEffectText(int classNumber) const {
 }
 
 // ------------------------------------------------------------------ the dialog
+
+std::optional<long long> ShopScene::classItemCost(int classNumber) const {
+    const std::string release = classItemEntry(classNumber).at("release").asString();
+    const std::optional<int64_t> cost = SafeNumber::wholeNumber(release);
+    // Read as 0, such a text would give the item away.
+    if (!cost) {
+        engine::logWarning("shop: item/class/%d/release is \"%s\", no count price; the item is not sold for count",
+                           classNumber, release.substr(0, 40).c_str());
+    }
+    return cost;
+}
 
 void ShopScene::createItemDialog(int classNumber, int line) {
     if (!isClassNumber(classNumber) || line < 0 || line >= kLines) {
@@ -107,9 +117,12 @@ void ShopScene::showBuyableItemView(int classNumber, int line) {
         dialogs().btnHeart()->setVisible(true);
         onTouchEnded(dialogs().btnHeart(), [this, price, classNumber, line] { itemHeartBtnEvent(price, classNumber, line); });
     }
-    const long long cost = SafeNumber::parseInt64(entry.at("release").asString());
-    const std::string costText = TextFormat::format(section("item").at("class").at("dialog_text2").asString(),
-                                                    {numberFormat(cost, setting("common", "unit").asString())});
+    const std::optional<long long> cost = classItemCost(classNumber);
+    if (!cost && dialogs().btnAction() != nullptr) lockPayButton(dialogs().btnAction());
+    const std::string costText =
+        cost ? TextFormat::format(section("item").at("class").at("dialog_text2").asString(),
+                                  {numberFormat(*cost, setting("common", "unit").asString())})
+             : std::string();
     addDialogText(costText, kTagPriceText, kTextSize, kHangsFromTop, kFirstTextDrop, 0.0f);
     addDialogText(classItemEffectText(classNumber), kTagBody, kTextSize, kHangsFromTop,
                   costText.empty() ? kFirstTextDrop : kBodyBelowCostDrop, kBodyMargin);
@@ -127,16 +140,20 @@ void ShopScene::showLockedItemView() {
 
 void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
     if (dialogs().isBusy()) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     dialogs().setBusy(true);
     if (userDefault->getBoolForKey(StoreKeys::classItem(classNumber), false) ||
         StoreKeys::kClassLevel.read(*userDefault, classNumber) < kBuyableLevel) {
         refusePurchase("a class item", "it is owned already or its class is below level 2");
         return;
     }
-    const long long cost = SafeNumber::parseInt64(classItemEntry(classNumber).at("release").asString());
+    const std::optional<long long> cost = classItemCost(classNumber);
+    if (!cost) {
+        refusePurchase("a class item", "its count price is no number");
+        return;
+    }
     // Paid unflushed: the item's flush writes both, so a kill leaves both or neither.
-    if (!purchaseFlow().payInCountWithoutFlush(cost)) {
+    if (!purchaseFlow().payInCountWithoutFlush(*cost)) {
         canNotReleased();
         return;
     }
@@ -150,7 +167,7 @@ void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
 
 void ShopScene::itemHeartBtnEvent(int price, int classNumber, int line) {
     if (dialogs().isBusy()) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     heartPurchase_.ask({"a class item", price, {0, classNumber, line, StoreKeys::classItem(classNumber)}});
     askingDialog_ = dialogs().root();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kGetItem);
@@ -217,12 +234,12 @@ void ShopScene::updateItemIcon(int classNumber, int line) {
         engine::logWarning("shop: no button of class %d on class-item line %d", classNumber, line);
         return;
     }
-    if (engine::Node* icon = button->getChildByTag(kTagClassIcon)) icon->setColor(engine::Color3B::white());
+    if (engine::Node* icon = button->getChildByTag(kTagButtonIcon)) icon->setColor(engine::Color3B::white());
     auto badge = engine::Sprite::createWithSpriteFrameName("ok_batch.png");
     if (!badge) return;
     const engine::Size size = button->getContentSize();
     badge->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     badge->setPosition(size.width, size.height);
-    while (engine::Node* old = button->getChildByTag(kTagClassBadge)) button->removeChild(old, true);
-    button->addChild(badge, kBadgeZ, kTagClassBadge);
+    while (engine::Node* old = button->getChildByTag(kTagButtonBadge)) button->removeChild(old, true);
+    button->addChild(badge, kBadgeZ, kTagButtonBadge);
 }

@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "services/Economy.h"
+#include "services/GameConstants.h"
 #include "services/PointManager.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
@@ -33,7 +34,6 @@ using common::TextFormat;
 
 constexpr int kDefence = 1;
 constexpr int kLimitPlace = 2;
-constexpr int kSoundOpen = 21;
 constexpr int kTextSize = 28;
 constexpr float kCostDrop = 75.0f;
 constexpr float kBodyDrop = 115.0f;
@@ -70,15 +70,15 @@ const engine::Value& ShopScene::defenseEntry(int kind) const {
 }
 
 bool ShopScene::defenseCanGrow(int kind) const {
-    const int held = userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0);
-    const int limit = userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0);
+    const int held = StoreKeys::kDefenseCount.readCount(*userDefault);
+    const int limit = StoreKeys::kDefenseMax.readCount(*userDefault);
     if (kind == kDefence) return limit >= 1 && held < limit;
     return limit < defenseEntry(kLimitPlace).at("limit").asInt();
 }
 
 int ShopScene::defenseHeartPrice(int kind) const {
     if (kind == kDefence) return heartPriceSetting(defenseEntry(kDefence).at("price"), "a defence");
-    return limitPlacePrice(userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0));
+    return limitPlacePrice(StoreKeys::kDefenseMax.readCount(*userDefault));
 }
 
 long long ShopScene::defenseCountCost(int kind) const {
@@ -101,8 +101,8 @@ std::string ShopScene::defenseCostText(int kind) {
 
 std::string ShopScene::defenseBodyText(int kind) const {
     // The limit's text names the limit it will have.
-    const int shown = kind == kDefence ? userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0)
-                                       : plusOne(userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0));
+    const int shown = kind == kDefence ? StoreKeys::kDefenseCount.readCount(*userDefault)
+                                       : plusOne(StoreKeys::kDefenseMax.readCount(*userDefault));
     return TextFormat::format(defenseEntry(kind).at("dialog_text").asString(), {shown});
 }
 
@@ -188,8 +188,8 @@ void ShopScene::updateDefenseLabel(int kind) {
 void ShopScene::rewriteDefensePanel() {
     engine::Node* defense = layoutDefense();
     if (defense == nullptr) return;
-    const int held = userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0);
-    const int limit = userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0);
+    const int held = StoreKeys::kDefenseCount.readCount(*userDefault);
+    const int limit = StoreKeys::kDefenseMax.readCount(*userDefault);
     if (auto* label = dynamic_cast<engine::Label*>(defense->getChildByTag(kTagDefenseHeld))) {
         label->setString(TextFormat::format(setting("shop", "defense").asString(), {held}));
     }
@@ -205,7 +205,7 @@ void ShopScene::rewriteDefensePanel() {
 
 void ShopScene::defenseReleaseBtnEvent(int kind) {
     if (dialogs().isBusy() || isScheduled(kCountTapPauseKey)) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     const char* key = defenseKey(kind);
     if (!defenseCanGrow(kind)) {
         engine::logInfo("defence %d: the limit is reached; nothing is bought", kind);
@@ -227,7 +227,7 @@ void ShopScene::defenseReleaseBtnEvent(int kind) {
 
 void ShopScene::defenseHeartBtnEvent(int kind) {
     if (dialogs().isBusy()) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     const int price = defenseHeartPrice(kind);
     if (!heartsCover(price) || !defenseCanGrow(kind)) {
         engine::logInfo("defence %d: %d hearts do not cover %d or the limit is reached", kind,

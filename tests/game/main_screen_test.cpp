@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +29,12 @@
 #include "platform/touch.h"
 #include "platform/widgets.h"
 #include "play/MainScene.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
+#include "services/PointManager.h"
 #include "services/SettingsTable.h"
+#include "services/StoreKeys.h"
 #include "support/GameDriver.h"
 #include "support/GoldenPicture.h"
 #include "support/LogCapture.h"
@@ -238,7 +243,7 @@ TEST_F(MainScreenTest, BeforeTheDoorStepATapOnlyScrollsTheViewToTheTop) {
     for (int progress : {0, 1, 2}) {
         setTutorial(false, progress);
         scrollDownBy(30);
-        const size_t sounds = effectsPlayed(MainScene::kSoundDoorTap);
+        const size_t sounds = effectsPlayed(common::sound::kDoorTap);
         const std::string taps = text("tap_count");
         const std::string current = text("current_count");
         ASSERT_TRUE(tapDoor());
@@ -246,7 +251,7 @@ TEST_F(MainScreenTest, BeforeTheDoorStepATapOnlyScrollsTheViewToTheTop) {
         EXPECT_EQ(text("tap_count"), taps) << "progress " << progress;
         EXPECT_EQ(text("current_count"), current);
         EXPECT_EQ(text("tap_fecundity_count"), "<absent>");
-        EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), sounds) << "no door sound before step 3";
+        EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), sounds) << "no door sound before step 3";
         EXPECT_TRUE(risingLabels().empty());
     }
     setTutorial(false, 3);
@@ -271,13 +276,13 @@ TEST_F(MainScreenTest, EveryTouchEventScrollsButOnlyATouchEndCounts) {
     touches->touchCancelled(kTouchId, at);
     EXPECT_TRUE(scroll()->isAtTop()) << "a cancelled touch scrolls";
     EXPECT_EQ(text("tap_count"), "0") << "nothing but a touch end counts";
-    EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), 0u);
+    EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), 0u);
 
     scrollDownBy(20);
     ASSERT_TRUE(tapDoor());
     EXPECT_TRUE(scroll()->isAtTop());
     EXPECT_EQ(text("tap_count"), "1") << "a tap from a slightly scrolled view counts";
-    EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), 1u);
+    EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), 1u);
 }
 
 TEST_F(MainScreenTest, ACountedTapAddsTheDoorProductionToEveryCountAndIsFlushedAtOnce) {
@@ -291,7 +296,7 @@ TEST_F(MainScreenTest, ACountedTapAddsTheDoorProductionToEveryCountAndIsFlushedA
         store().setIntegerForKey("fecundity_level", level);
         const int64_t amount = doorProductionOf(level);
         ASSERT_GT(amount, 0) << "level " << level;
-        const size_t sounds = effectsPlayed(MainScene::kSoundDoorTap);
+        const size_t sounds = effectsPlayed(common::sound::kDoorTap);
         ASSERT_TRUE(tapDoor());
         current += amount, total += amount, tapProduction += amount, ++taps;
         SCOPED_TRACE(testing::Message() << "door level " << level);
@@ -299,7 +304,7 @@ TEST_F(MainScreenTest, ACountedTapAddsTheDoorProductionToEveryCountAndIsFlushedA
         EXPECT_EQ(text("total_count"), std::to_string(total));
         EXPECT_EQ(text("tap_fecundity_count"), std::to_string(tapProduction));
         EXPECT_EQ(text("tap_count"), std::to_string(taps));
-        EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), sounds + 1);
+        EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), sounds + 1);
     }
     game().restart(/*flushFirst=*/false);
     EXPECT_EQ(text("tap_count"), std::to_string(taps)) << "the tap flushed its counts itself";
@@ -339,12 +344,12 @@ TEST_F(MainScreenTest, AStoredFractionIsDroppedAndADoorValueWithoutDigitsAddsNot
         }
         store().setStringForKey("current_count", c.current);
         const std::string tapsBefore = text("tap_count");
-        const size_t sounds = effectsPlayed(MainScene::kSoundDoorTap);
+        const size_t sounds = effectsPlayed(common::sound::kDoorTap);
         ASSERT_TRUE(tapDoor());
         EXPECT_EQ(text("current_count"), c.expectedCurrent);
         EXPECT_EQ(common::SafeNumber::parseInt64(text("tap_count")),
                   common::SafeNumber::parseInt64(tapsBefore) + 1) << "the tap counts whatever it adds";
-        EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), sounds + 1);
+        EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), sounds + 1);
         const auto labels = risingLabels();
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels.front()->getString(), c.expectedLabel);
@@ -388,6 +393,45 @@ TEST_F(MainScreenTest, CountsThatAreNoNumberOrBelowZeroReadAsNoneWithOneLineEach
         auto* count = dynamic_cast<engine::Label*>(game().findByTag(Common::kTagCountLabel));
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(count->getString().find('-'), std::string::npos) << count->getString();
+    }
+}
+
+// Counts the store keeps as ints read as the decimal ones do: a negative or unreadable value as 0,
+// one past the int range as its top, each with one line naming the key.
+TEST_F(MainScreenTest, IntCountsBelowZeroOrPastTheRangeReadCheckedWithOneLineEach) {
+    const char* const keys[] = {"point", "class01_count", "defense_count", "reincarnation", "boost01_count"};
+    const struct {
+        const char* what;
+        std::function<void(engine::KeyValueStore&, const char*)> plant;
+        int reads;
+    } cases[] = {
+        {"-5", [](auto& store, const char* key) { store.setIntegerForKey(key, -5); }, 0},
+        {"-2^63", [](auto& store, const char* key) { store.setInteger64ForKey(key, INT64_MIN); }, 0},
+        {"5e9", [](auto& store, const char* key) { store.setInteger64ForKey(key, 5000000000); }, INT_MAX},
+        {"text", [](auto& store, const char* key) { store.setStringForKey(key, "many"); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setTutorial(true, 0);
+        for (const char* key : keys) c.plant(store(), key);
+        LogCapture log;
+        relaunch();
+        game().advance(2.0);
+        // The purchase cloud has reported ready and holds the hearts now: the wallet is given the
+        // store's copy alone again.
+        store().setBoolForKey("appc", false);
+        c.plant(store(), "point");
+        EXPECT_EQ(common::PointManager::getPoint(), c.reads);
+        EXPECT_EQ(common::StoreKeys::kClassCount.readCount(store(), 1), c.reads);
+        const double rate = common::SafeNumber::parseDouble(text("fecundity"));
+        EXPECT_GE(rate, 0.0) << "no negative production";
+        EXPECT_TRUE(std::isfinite(rate));
+        EXPECT_FALSE(text("current_count").starts_with("-"));
+        EXPECT_EQ(common::StoreKeys::kDefenseCount.readCount(store()), c.reads);
+        EXPECT_EQ(common::StoreKeys::kBoostCount.readCount(store(), 1), c.reads);
+        for (const char* key : keys) {
+            EXPECT_EQ(log.countContaining(std::string("\"") + key + "\" holds"), 1u) << key << "\n" << log.text();
+        }
     }
 }
 
@@ -565,12 +609,12 @@ TEST_F(MainScreenTest, TheRankingButtonActsOnlyWhenTheTouchEnds) {
     touches->touchCancelled(kTouchId, at);
     touches->touchBegan(kTouchId, at);
     touches->touchEnded(kTouchId, engine::Vec2(at.x, at.y - 400));  // released off the button
-    EXPECT_EQ(effectsPlayed(MainScene::kSoundButton), 0u);
+    EXPECT_EQ(effectsPlayed(common::sound::kOpen), 0u);
     EXPECT_EQ(engine::CallJournal::countOf("java", "sendRanking"), 0u);
     EXPECT_EQ(engine::CallJournal::countOf("java", "presentRanking"), 0u);
 
     ASSERT_TRUE(game().tap(kRankingPath));
-    EXPECT_EQ(effectsPlayed(MainScene::kSoundButton), 1u);
+    EXPECT_EQ(effectsPlayed(common::sound::kOpen), 1u);
     std::vector<std::string> order;
     for (const auto& call : engine::CallJournal::calls()) {
         if (call.method == "sendRanking" || call.method == "presentRanking") order.push_back(call.method);
