@@ -1,11 +1,16 @@
-// The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, and a
-// second copy started on the same data folder leaves it to the first.
+// The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, a
+// second copy started on the same data folder leaves it to the first, and a missing display or
+// sound device is told in one line.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,6 +136,22 @@ TEST(DesktopProgram, WithoutADisplayTheWindowedProgramSaysSoInOneLineAndEnds) {
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         EXPECT_NE(said.find("--headless"), std::string::npos) << "the way to run without one: " << said;
     }
+}
+
+// The run command says it before installing and building anything.
+TEST(DesktopProgram, WithoutADisplayTheRunCommandSaysSoInOneLineAndEnds) {
+    DesktopFolder folder;
+    const std::string output = folder.output("run.log");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(GAME_SOURCE_RESOURCES) +
+                                "/../scripts/run --seconds 1 > " + output + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(output);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(countOf(said, "\n"), 1u) << said;
+    EXPECT_NE(said.find("no display"), std::string::npos) << said;
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
 }
 
 TEST(DesktopProgram, WithoutASoundDeviceOneLineSaysTheGameRunsSilent) {
