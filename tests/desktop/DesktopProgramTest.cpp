@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/ColonyProcess.h"
@@ -111,6 +112,10 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The display and sound libraries keep what they allocated when they fail to start (D-Bus,
+// ALSA's configuration); the sanitizer build's leak check would report it at exit as ours.
+const std::pair<std::string, std::string> kLibraryLeaksUnchecked{"ASAN_OPTIONS", "detect_leaks=0"};
+
 TEST(DesktopProgram, WithoutADisplayTheWindowedProgramSaysSoInOneLineAndEnds) {
     struct Case {
         const char* what;
@@ -119,9 +124,9 @@ TEST(DesktopProgram, WithoutADisplayTheWindowedProgramSaysSoInOneLineAndEnds) {
     };
     const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     const Case cases[] = {
-        {"nothing set", {false, noDisplay, {}}, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"nothing set", {false, noDisplay, {kLibraryLeaksUnchecked}}, "DISPLAY and WAYLAND_DISPLAY are not set"},
         // A display number that no server serves: SDL would fall back to drawing nowhere.
-        {"a display that does not answer", {false, noDisplay, {{"DISPLAY", ":193"}}}, "DISPLAY :193 does not answer"},
+        {"a display that does not answer", {false, noDisplay, {{"DISPLAY", ":193"}, kLibraryLeaksUnchecked}}, "DISPLAY :193 does not answer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +163,7 @@ TEST(DesktopProgram, WithoutASoundDeviceOneLineSaysTheGameRunsSilent) {
     DesktopFolder folder;
     folder.pastTheTutorial();
     // A window drawn nowhere, asked for by name, and a sound card that is not there.
-    const ColonyProcess::Launch launch{false, {}, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:97"}}};
+    const ColonyProcess::Launch launch{false, {}, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:97"}, kLibraryLeaksUnchecked}};
     ColonyProcess game(folder.data(), {"--seconds", "1"}, folder.output("game.log"), launch);
     const ColonyProcess::Exit exit = game.waitForExit();
     EXPECT_TRUE(exit.exited);
