@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "frame/PurchaseDialog.h"
 #include "platform/label.h"
-#include "platform/layout_loader.h"
 #include "platform/log.h"
-#include "platform/sprite.h"
+#include "platform/sprite_frame.h"
 #include "platform/widgets.h"
 #include "services/Economy.h"
 #include "services/PointManager.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kDialogLayout = "Dialog.json";
 constexpr int kDialogZ = 15;
 constexpr int kTextSize = 25;
 constexpr int kHeartPriceSize = 35;
@@ -43,31 +42,15 @@ void ClassScene::removeOpenDialog() {
 
 bool ClassScene::loadPurchaseDialog(const char* what) {
     removeOpenDialog();
-    engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
-    engine::ImageView* panel = root ? engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog") : nullptr;
-    engine::ImageView* plate = panel != nullptr ? engine::findWidgetByName<engine::ImageView>(panel, "imgLabel") : nullptr;
-    if (plate == nullptr) {
-        engine::logError("%s: %s cannot be loaded or lacks imgDialog > imgLabel; no dialog shown", what, kDialogLayout);
-        return false;
-    }
-    dialogs().setRoot(root);
-    positionFillDefference(root.get());
-    dialogs().setImgDialog(panel);
-    dialogs().setImgLabel(plate);
-    dialogs().setBtnAction(nullptr);
+    if (!PurchaseDialog::open(dialogs(), what)) return false;
+    // The dialogs that sell for hearts offer the heart button themselves.
     dialogs().setBtnHeart(nullptr);
     return true;
 }
 
 void ClassScene::addDialogPicture(const std::string& frame, engine::SpriteFrameCache* cache, bool owned) {
     if (cache == nullptr) cache = engine::SpriteFrameCache::getInstance();
-    auto picture = engine::Sprite::createWithSpriteFrame(cache->getSpriteFrameByName(frame));
-    if (!picture) return;  // the cache has logged the missing picture
-    const engine::Size panel = dialogs().imgDialog()->getContentSize();
-    picture->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    picture->setPosition(panel.width / 2, panel.height / 2 + kPictureRaise);
-    if (!owned) picture->setColor(engine::Color3B::black());  // a silhouette until bought
-    dialogs().imgDialog()->addChild(picture, kPieceZ, kTagDialogPicture);
+    PurchaseDialog::addPicture(dialogs(), cache->getSpriteFrameByName(frame), owned, kPictureRaise);
 }
 
 void ClassScene::addDialogName(const std::string& name) {
@@ -99,7 +82,7 @@ void ClassScene::addPanelText(const std::string& text, int tag, float drop, bool
 
 void ClassScene::showHeartPrice(int price) {
     if (dialogs().btnHeart() == nullptr) {
-        engine::logError("purchase dialog: %s has no btnHeart; the heart price is not offered", kDialogLayout);
+        engine::logError("purchase dialog: %s has no btnHeart; the heart price is not offered", PurchaseDialog::kLayout);
         return;
     }
     if (auto label = createWithFont(std::to_string(price), kFont, kHeartPriceSize)) {
@@ -124,7 +107,7 @@ void ClassScene::showHeartPrice(int price) {
 void ClassScene::showLockedPayButton() {
     dialogs().setBtnAction(engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnPowerUp"));
     if (dialogs().btnAction() == nullptr) {
-        engine::logError("purchase dialog: %s has no btnPowerUp", kDialogLayout);
+        engine::logError("purchase dialog: %s has no btnPowerUp", PurchaseDialog::kLayout);
         return;
     }
     showLock(*dialogs().btnAction());

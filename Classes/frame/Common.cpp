@@ -10,6 +10,7 @@
 
 #include "ads/AdManager.h"
 #include "ads/LobiInterface.h"
+#include "frame/PromotionIcons.h"
 #include "frame/StoryPlayer.h"
 #include "frame/VideoOffer.h"
 #include "platform/animation.h"

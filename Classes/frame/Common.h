@@ -17,8 +17,8 @@
 //   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
 //   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
 //   CommonVideo.cpp     the rewarded-video operations, handed to the screen's VideoOffer
-//   CommonDownload.cpp  a newer settings table and font from the content server
-//   CommonIcons.cpp     the cross-promotion icon row
+//   CommonDownload.cpp  a newer settings table and font, handed to the application object
+//   CommonIcons.cpp     the cross-promotion icon row, handed to the screen's PromotionIcons
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +44,7 @@ class Event;
 
 class StoryPlayer;
 class VideoOffer;
+class PromotionIcons;
 
 class Common : public engine::Layer {
 public:
@@ -249,7 +250,8 @@ public:
     void downloadSettingPlist();
     void downloadNewestFont();
 
-    // --- cross-promotion icons (no screen shows them) ---
+    // --- cross-promotion icons (no screen shows them): the screen's own row, made when first shown ---
+    PromotionIcons& promotionIcons();
     // Adds four icon buttons, drawn at random, to `layer`.
     void showYorvIcon(engine::Node* layer);
     // Opens the store address of the slot of the pressed icon.
@@ -306,8 +308,6 @@ public:
     engine::Button* btnShop = nullptr;
     engine::Button* btnRecord = nullptr;
     engine::Button* btnRecommend = nullptr;
-    engine::ValueMap iconDrawn;
-    engine::ValueMap iconUrl;
 
 protected:
     ScreenContext context_;
@@ -316,6 +316,7 @@ protected:
     bool tabSwapPending_ = false;
     std::unique_ptr<StoryPlayer> storyPlayer_;
     std::unique_ptr<VideoOffer> videoOffer_;
+    std::unique_ptr<PromotionIcons> promotionIcons_;
 
 private:
     // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.

@@ -62,6 +62,10 @@ public:
     static void loadZandorCallBack(int status);
     // A push notification opened the game.
     void didReceiveRemoteNotification(const engine::ValueMap& notification);
+    // Fetch "settings_server.plist", and "newest_font.fnt" with "newest_font.png", into the
+    // writable folder from the content server named in the table's "app" section.
+    static void downloadSettingPlist(const engine::ValueMap& settings);
+    static void downloadNewestFont(const engine::ValueMap& settings);
 
 private:
     void applyDesignResolution();

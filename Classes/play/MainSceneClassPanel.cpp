@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ads/GoogleAnalytics.h"
+#include "frame/PurchaseDialog.h"
 #include "platform/actions.h"
 #include "platform/director.h"
 #include "platform/layout_loader.h"
@@ -62,11 +63,9 @@ constexpr float kDepthTickSeconds = 0.1f;
 constexpr float kDepthTickDelay = 0.4f;
 constexpr const char* kDepthTickKey = "updateZorder";
 
-constexpr const char* kDialogLayout = "Dialog.json";
 constexpr int kDialogZ = 15;
 constexpr int kDialogLabelSize = 25;
 constexpr int kDialogLabelZ = 2;
-constexpr int kPictureZ = 2;
 constexpr float kPictureRaise = 20.0f;
 constexpr float kPriceTextDrop = 75.0f;
 constexpr float kCountTextDrop = 115.0f;
@@ -335,37 +334,16 @@ void MainScene::lvUpTutorialBtnEvent() {
 void MainScene::createClassesDialog(int classNumber) {
     // One class dialog at a time: whatever dialog is open goes with its members and busy flag.
     dialogs().closeAll();
-    engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
-    if (!root) {
-        engine::logError("class dialog: %s cannot be loaded; no dialog shown", kDialogLayout);
-        return;
-    }
-    dialogs().setRoot(root);
-    positionFillDefference(root.get());
-    dialogs().setImgDialog(engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog"));
-    dialogs().setImgLabel(dialogs().imgDialog() != nullptr ? engine::findWidgetByName<engine::ImageView>(dialogs().imgDialog(), "imgLabel") : nullptr);
-    dialogs().setBtnClose(dialogs().imgDialog() != nullptr ? engine::findWidgetByName<engine::Button>(dialogs().imgDialog(), "btnClose") : nullptr);
-    if (dialogs().imgDialog() == nullptr || dialogs().imgLabel() == nullptr || dialogs().btnClose() == nullptr) {
-        engine::logError("class dialog: %s lacks imgDialog, imgLabel or btnClose; no dialog shown", kDialogLayout);
-        dialogs().setRoot(nullptr);
-        dialogs().setImgDialog(nullptr);
-        dialogs().setImgLabel(nullptr);
-        dialogs().setBtnClose(nullptr);
-        return;
-    }
+    if (!PurchaseDialog::open(dialogs(), "class dialog")) return;
+    engine::WidgetPtr root = dialogs().root();
 
     const int units = classCount(*this, classNumber);
     const int level = classLevel(*this, classNumber);
     classLevelData = classEntry(*this, classNumber).at(decimal(level)).asValueMap();
     setLabelClassesDialog(classNumber, level, units);
 
-    if (auto picture = engine::Sprite::createWithSpriteFrame(classPicture(*this, classNumber, level))) {
-        const engine::Size panel = dialogs().imgDialog()->getContentSize();
-        picture->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-        picture->setPosition(panel.width / 2, panel.height / 2 + kPictureRaise);
-        if (units < 1) picture->setColor(engine::Color3B::black());  // a silhouette until released
-        dialogs().imgDialog()->addChild(picture, kPictureZ, kTagDialogPicture);
-    }
+    // A silhouette until released.
+    PurchaseDialog::addPicture(dialogs(), classPicture(*this, classNumber, level), units >= 1, kPictureRaise);
     engine::Button* close = dialogs().btnClose();
     onTouchEnded(close, [this, close] { dialogCloseBtnEvent(close); });
 
@@ -391,7 +369,7 @@ void MainScene::setLabelClassesDialog(int classNumber, int /*level*/, int unitsO
             onTouchEnded(dialogs().btnAction(), [this, classNumber, price] { releaseBtnEvent(classNumber, price); });
         }
     } else {
-        engine::logError("class dialog: %s has no %s", kDialogLayout, owned ? "btnProduction" : "btnRelease");
+        engine::logError("class dialog: %s has no %s", PurchaseDialog::kLayout, owned ? "btnProduction" : "btnRelease");
     }
 
     if (auto name = makeDialogLabel(*this, nameOf(classLevelData), dialogs().imgLabel()->getContentSize().width)) {

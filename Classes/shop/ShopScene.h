@@ -241,6 +241,8 @@ private:
     // Loads a dialog layout and finds its panel; null when either is missing. The goods dialogs'
     // pictures are loaded with it.
     engine::WidgetPtr loadGoodsDialog(const char* file, engine::ImageView*& panel);
+    // The pictures of the charges and removal dialogs, loaded with the first of them.
+    void loadGoodsDialogSheet();
     void drawShareInterstitial();
     void reviewBtnEvent(engine::Button& review, const engine::Widget* own);
     void giveReviewReward();

@@ -13,10 +13,12 @@
 #include <string>
 
 #include "ads/GoogleAnalytics.h"
+#include "frame/PurchaseDialog.h"
 #include "platform/label.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
+#include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "services/PointManager.h"
 #include "services/SafeNumber.h"
@@ -30,7 +32,6 @@ using common::SafeNumber;
 using common::StoreKeys;
 using common::TextFormat;
 
-constexpr const char* kDialogLayout = "Dialog.json";
 constexpr int kDialogZ = 15;
 constexpr int kLabelZ = 2;
 constexpr int kSoundOpen = 21;
@@ -98,27 +99,15 @@ void ShopScene::createBoostDialog(int boost) {
         return;
     }
     dialogs().closeAll();
-    engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
-    engine::ImageView* panel = root ? engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog") : nullptr;
-    engine::ImageView* plate = panel != nullptr ? engine::findWidgetByName<engine::ImageView>(panel, "imgLabel") : nullptr;
-    engine::Button* close = panel != nullptr ? engine::findWidgetByName<engine::Button>(panel, "btnClose") : nullptr;
-    if (plate == nullptr || close == nullptr) {
-        engine::logError("boost dialog: %s cannot be loaded or lacks imgDialog, imgLabel or btnClose", kDialogLayout);
-        return;
-    }
-    dialogs().adopt(root, panel);
-    dialogs().setImgLabel(plate);
-    dialogs().setBtnClose(close);
+    if (!PurchaseDialog::open(dialogs(), "boost dialog")) return;
+    engine::WidgetPtr root = dialogs().root();
+    engine::Button* close = dialogs().btnClose();
     boostDialog_ = root;
 
     setLabelBoostDialog(boost);
     const std::string picture = section("item").at("boost").at(std::to_string(boost)).at("path").asString();
-    if (auto sprite = engine::Sprite::createWithSpriteFrameName(picture)) {
-        const engine::Size size = dialogs().imgDialog()->getContentSize();
-        sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        sprite->setPosition(size.width / 2, size.height / 2 + kPictureRaise);
-        dialogs().imgDialog()->addChild(sprite, kLabelZ, kTagDialogPicture);
-    }
+    PurchaseDialog::addCentredPicture(dialogs(), engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture),
+                                      kPictureRaise);
     onTouchEnded(close, [this, close] {
         Sounds::playSE(kSoundClose);
         close->setEnabled(false);

@@ -7,18 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/PurchaseDialog.h"
 #include "platform/label.h"
-#include "platform/layout_loader.h"
 #include "platform/log.h"
-#include "platform/sprite.h"
+#include "platform/sprite_frame.h"
 #include "services/PointManager.h"
 #include "services/Sounds.h"
 
 namespace {
 
-constexpr const char* kDialogLayout = "Dialog.json";
 constexpr int kDialogZ = 15;
-constexpr int kPieceZ = 2;
 constexpr int kTitleSize = 25;
 constexpr int kHeartPriceSize = 35;
 constexpr float kHeartPriceIndent = 10.0f;
@@ -29,31 +27,12 @@ constexpr int kSoundClose = 22;
 
 bool ShopScene::loadPurchaseDialog(const char* what) {
     dialogs().closeAll();
-    engine::WidgetPtr root = engine::LayoutLoader::loadFile(kDialogLayout);
-    engine::ImageView* panel = root ? engine::findWidgetByName<engine::ImageView>(root.get(), "imgDialog") : nullptr;
-    engine::ImageView* plate = panel != nullptr ? engine::findWidgetByName<engine::ImageView>(panel, "imgLabel") : nullptr;
-    engine::Button* close = panel != nullptr ? engine::findWidgetByName<engine::Button>(panel, "btnClose") : nullptr;
-    if (plate == nullptr || close == nullptr) {
-        engine::logError("%s: %s cannot be loaded or lacks imgDialog, imgLabel or btnClose; no dialog shown", what,
-                         kDialogLayout);
-        return false;
-    }
-    dialogs().adopt(root, panel);
-    dialogs().setImgLabel(plate);
-    dialogs().setBtnClose(close);
-    dialogs().setBtnAction(nullptr);
-    dialogs().setBtnHeart(engine::findWidgetByName<engine::Button>(panel, "btnHeart"));
-    return true;
+    return PurchaseDialog::open(dialogs(), what);
 }
 
 void ShopScene::addDialogPicture(const std::string& frame, bool revealed) {
-    auto picture = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!picture) return;  // the cache has logged the missing picture
-    const engine::Size panel = dialogs().imgDialog()->getContentSize();
-    picture->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    picture->setPosition(panel.width / 2, panel.height / 2 + kPictureRaise);
-    if (!revealed) picture->setColor(engine::Color3B::black());
-    dialogs().imgDialog()->addChild(picture, kPieceZ, kTagDialogPicture);
+    PurchaseDialog::addPicture(dialogs(), engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame), revealed,
+                               kPictureRaise);
 }
 
 void ShopScene::addDialogTitle(const std::string& text) {

@@ -15,6 +15,7 @@
 
 #include "ads/AdManager.h"
 #include "ads/GoogleAnalytics.h"
+#include "frame/PurchaseDialog.h"
 #include "platform/actions.h"
 #include "platform/label.h"
 #include "platform/layout_loader.h"
@@ -29,7 +30,6 @@ using common::StoreKeys;
 
 namespace {
 
-constexpr const char* kRemovalLayout = "Dialog.json";
 constexpr int kAdRemoval = 3;
 constexpr int kEnemyRemoval = 4;
 constexpr int kDialogZ = 15;
@@ -93,22 +93,18 @@ void ShopScene::createDeleteDialog(int kind) {
         return;
     }
     dialogs().closeAll();
-    engine::ImageView* panel = nullptr;
-    engine::WidgetPtr root = loadGoodsDialog(kRemovalLayout, panel);
-    if (!root) return;
-    auto* plate = engine::findWidgetByName<engine::ImageView>(panel, "imgLabel");
-    auto* heart = engine::findWidgetByName<engine::Button>(panel, "btnHeart");
-    auto* close = engine::findWidgetByName<engine::Button>(panel, "btnClose");
-    if (plate == nullptr || heart == nullptr || close == nullptr) {
-        engine::logError("removal dialog: %s lacks imgLabel, btnHeart or btnClose; no dialog", kRemovalLayout);
+    if (!PurchaseDialog::open(dialogs(), "removal dialog")) return;
+    engine::WidgetPtr root = dialogs().root();
+    engine::ImageView* panel = dialogs().imgDialog();
+    engine::ImageView* plate = dialogs().imgLabel();
+    engine::Button* heart = dialogs().btnHeart();
+    engine::Button* close = dialogs().btnClose();
+    if (heart == nullptr) {
+        engine::logError("removal dialog: %s lacks btnHeart; no dialog", PurchaseDialog::kLayout);
+        dialogs().remove(root.get());
         return;
     }
-    dialogs().adopt(root, panel);
-    dialogs().setImgLabel(plate);
-    dialogs().setBtnHeart(heart);
-    dialogs().setBtnClose(close);
-    dialogs().setBtnAction(nullptr);
-    dialogs().setBtnBuy(nullptr);
+    loadGoodsDialogSheet();
     removalDialog_ = root;
 
     const engine::Value& entry = section("item").at(removal->flag.name);

@@ -49,9 +49,13 @@ engine::WidgetPtr ShopScene::loadGoodsDialog(const char* file, engine::ImageView
         engine::logError("shop: %s cannot be loaded or has no imgDialog; no dialog", file);
         return nullptr;
     }
+    loadGoodsDialogSheet();
+    return root;
+}
+
+void ShopScene::loadGoodsDialogSheet() {
     auto* frames = engine::SpriteFrameCache::getInstance();
     if (!frames->isSpriteFramesWithFileLoaded(kGoodsDialogSheet)) frames->addSpriteFramesWithFile(kGoodsDialogSheet);
-    return root;
 }
 
 // ------------------------------------------------------------------ share

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/PromotionIcons.h"
 #include "platform/call_journal.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -188,18 +189,18 @@ TEST_F(PromotionIcons, FourIconsInARowOpenTheirStorePages) {
         pictures.insert(button->getNormalImage());
         // The picture "icons/NN.png" and the address belong to the same icon.
         const int icon = std::stoi(button->getNormalImage().substr(6, 2));
-        EXPECT_EQ(screen->iconUrl.at(std::to_string(slot)), list.at(std::to_string(icon)));
-        EXPECT_TRUE(screen->iconDrawn.at(std::to_string(icon)).asBool());
+        EXPECT_EQ(screen->promotionIcons().iconUrl().at(std::to_string(slot)), list.at(std::to_string(icon)));
+        EXPECT_TRUE(screen->promotionIcons().iconDrawn().at(std::to_string(icon)).asBool());
     }
     EXPECT_EQ(pictures.size(), 4u);
-    EXPECT_EQ(screen->iconDrawn.size(), 4u);
+    EXPECT_EQ(screen->promotionIcons().iconDrawn().size(), 4u);
 
     engine::CallJournal::clear();
     ASSERT_TRUE(game->tap("btnIcon2"));
     game->frames(1);
     const auto opened = engine::CallJournal::callsTo("java", "showOpenUrl");
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].args, std::vector<std::string>{screen->iconUrl.at("2").asString()});
+    EXPECT_EQ(opened[0].args, std::vector<std::string>{screen->promotionIcons().iconUrl().at("2").asString()});
 }
 
 TEST_F(PromotionIcons, EverySeedEndsWithTheFixedIconOrAnUnusedOne) {
@@ -229,7 +230,7 @@ TEST_F(PromotionIcons, RowsOnOneScreenNeverRepeatAnIconAndStopWhenAllAreShown) {
     ASSERT_NE(screen, nullptr);
     LogCapture log;
     for (int row = 0; row < 4; ++row) screen->showYorvIcon(iconLayer);
-    EXPECT_EQ(screen->iconDrawn.size(), 11u);
+    EXPECT_EQ(screen->promotionIcons().iconDrawn().size(), 11u);
     EXPECT_EQ(log.countContaining("stays empty"), 5u) << "the third row lacks one icon, the fourth all four";
 }
 
@@ -260,8 +261,8 @@ TEST_F(PromotionIcons, AMalformedIconListShowsNoIcon) {
         LogCapture log;
         screen->showYorvIcon(iconLayer);
         EXPECT_TRUE(iconButtons().empty());
-        EXPECT_TRUE(screen->iconDrawn.empty());
-        EXPECT_TRUE(screen->iconUrl.empty());
+        EXPECT_TRUE(screen->promotionIcons().iconDrawn().empty());
+        EXPECT_TRUE(screen->promotionIcons().iconUrl().empty());
         EXPECT_GE(log.count(engine::LogLevel::Warning), 1u);
         EXPECT_LE(log.count(engine::LogLevel::Warning), 2u) << "the file's own line at most, and the list's";
     }
