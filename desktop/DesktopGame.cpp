@@ -309,8 +309,9 @@ bool DesktopGame::keepRunning() {
 
 void DesktopGame::finish() {
     if (StopSignals::requested()) engine::logInfo("stopping on signal %d", StopSignals::received());
-    // Every write was flushed already; this one catches whatever a last frame left.
-    engine::KeyValueStore::getInstance()->flush();
+    // Every write was flushed already; this one catches whatever a last frame left, and puts what
+    // waits beside the database into it.
+    engine::KeyValueStore::getInstance()->flushToDatabase();
 }
 
 int DesktopGame::run() {

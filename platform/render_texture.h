@@ -2,6 +2,7 @@
 // Off-screen drawing into a picture of its own, with no display: screenshots, tests, the game
 // driver. One point is one pixel; the origin is the picture's bottom-left, y up.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,9 +51,13 @@ public:
 
     // The running scene drawn into a picture of the design size (whole points) and saved as PNG.
     static bool captureRunningScene(const std::string& path);
+    // The same, drawn now and encoded and saved on a worker (BackgroundWrites); done(saved) comes
+    // on the engine thread. False (logged) when nothing could be drawn, and then done never comes.
+    static bool captureRunningSceneInBackground(const std::string& path, std::function<void(bool)> done);
 
 private:
     RenderTexture(int width, int height, struct SDL_Surface* surface, std::unique_ptr<SdlRenderer> renderer);
+    static void giveBackSoftwareCopies();
 
     int width_;
     int height_;

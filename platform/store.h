@@ -21,6 +21,7 @@
 namespace engine {
 
 class StoreDatabase;
+class RecentValues;
 
 // Value kinds in the order of their index: integer, bool, double, text.
 using StoreValue = std::variant<int64_t, bool, double, std::string>;
@@ -72,7 +73,18 @@ public:
     // Writes every changed key in one transaction. On failure keeps the changes for the next
     // flush and logs one line, repeated only when the reason changes or after a quiet minute;
     // in memory-only mode does nothing.
+    // A flush that changes only frequent keys (below) is written instead as one record of a small
+    // file beside the database, rewritten in place, which the next open merges back: a kill loses
+    // nothing of it either, but a power cut may lose such records back to the last transaction. So
+    // every kRecentFlushesPerTransaction-th such flush, and every flush of any other key, is a
+    // transaction that takes the frequent keys along.
     void flush();
+    // Like flush(), but always a transaction of the database (a clean end).
+    void flushToDatabase();
+    // Keys written at nearly every flush whose latest values may wait in the small file; replaces
+    // the earlier set. None by default.
+    void setFrequentKeys(std::vector<std::string> keys);
+    static constexpr int kRecentFlushesPerTransaction = 1200;
     // Called after each transaction a flush has written, when the file holds exactly what a kill
     // would leave: tests watch the writes of an operation one transaction at a time. Empty: none.
     void setFlushObserver(std::function<void()> observer) { flushObserver_ = std::move(observer); }
@@ -91,6 +103,8 @@ private:
     struct Slot {
         StoreValue value;
         bool dirty = false;
+        // Its latest value is in the small file only; the next transaction must take it.
+        bool onlyRecent = false;
     };
     struct KeyHash {
         using is_transparent = void;
@@ -105,11 +119,20 @@ private:
     void put(std::string_view key, StoreValue value);
     void putUsable(const char* key, StoreValue value);
     bool writeDirty();
+    // The small file instead of a transaction, when this flush may go there; false when it did not.
+    bool writeRecent();
+    bool mayWriteRecent() const;
+    void openRecent(bool databaseStartedEmpty);
+    void finishFlush();
 
     std::string path_;
     std::unique_ptr<StoreDatabase> database_;
     Entries entries_;
     std::vector<Entries::value_type*> dirty_;
+    std::unique_ptr<RecentValues> recent_;
+    std::vector<Entries::value_type*> onlyRecent_;
+    std::vector<std::string> frequentKeys_;
+    int recentFlushes_ = 0;
     std::function<void()> flushObserver_;
     bool heldElsewhere_ = false;
     bool flushFailing_ = false;

@@ -67,7 +67,10 @@ void Common::saveScreenShot(float) {
     // The next load of the picture must read the new file, not a cached copy of the old one.
     engine::TextureCache::getInstance()->removeTextureForKey(path);
     engine::logInfo("スクショ！%s", path.c_str());
-    if (engine::RenderTexture::captureRunningScene(path)) engine::logInfo("スクショ保存");
+    // Drawn now, encoded and written on a worker: the encode would hold up the next frames.
+    engine::RenderTexture::captureRunningSceneInBackground(path, [](bool saved) {
+        if (saved) engine::logInfo("スクショ保存");
+    });
 }
 
 void Common::screenShotTrimming() {

@@ -72,6 +72,10 @@ bool GameApp::launch() {
     const engine::Size window = director->getWinSize();
     engine::logInfo("倍率:%f", kDesignWidth / window.width);
 
+    // The income tick rewrites these twenty times a second and nothing else with them; the store
+    // keeps such flushes in place rather than as a transaction each.
+    engine::KeyValueStore::getInstance()->setFrequentKeys(
+        {StoreKeys::kCurrentCount.name, StoreKeys::kTotalCount.name, StoreKeys::kHighestCount.name});
     // Music and effect handles of the last run mean nothing in this one.
     Sounds::resetAtLaunch();
     initGameData();

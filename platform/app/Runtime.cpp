@@ -3,6 +3,7 @@
 #include "platform/app/DataFolderLock.h"
 #include "platform/animation.h"
 #include "platform/armature.h"
+#include "platform/background_writes.h"
 #include "platform/audio.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
@@ -77,6 +78,8 @@ RuntimeStart Runtime::start(const RuntimeConfig& config) {
 }
 
 void Runtime::shutdown() {
+    // A picture still being written belongs to this run; the next may look for it.
+    BackgroundWrites::reset();
     // As at a kill, nothing written from here on reaches the file: the store goes first, and what
     // the ending scenes and cancelled requests still write lands in a store kept in memory.
     KeyValueStore::destroyInstance();

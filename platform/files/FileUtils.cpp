@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/background_writes.h"
+
 #include "platform/files/PropertyList.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -82,6 +84,8 @@ struct Resolved {
 
 // The lookup behind every read; logs nothing so that each caller logs exactly once.
 Resolved resolve(const std::string& name) {
+    // A file still being written on a worker is found as it will be.
+    BackgroundWrites::finishWritesTo(name);
     if (isAbsolute(name)) return {name};
     if (climbsOut(name)) return {{}, true};
     if (name.empty()) return {};

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "platform/background_writes.h"
 #include "platform/director.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -82,25 +84,39 @@ void RenderTexture::renderRunningScene(const Color4B& background) {
 
 Renderer& RenderTexture::getRenderer() { return *renderer_; }
 
+namespace {
+
+std::string fullPathOf(const std::string& path) {
+    return path.front() == '/' ? path : FileUtils::getWritablePath() + path;
+}
+
+// Written beside the target and renamed over it, so a reader or a crash never meets half a picture.
+// Returns why it failed, empty when it did not; logs nothing, as it may run on a worker.
+std::string savePng(SDL_Surface* surface, const std::string& full) {
+    const std::string partial = full + ".partial";
+    if (IMG_SavePNG(surface, partial.c_str()) != 0) {
+        std::string error = "RenderTexture: cannot save " + full + ": " + IMG_GetError();
+        std::remove(partial.c_str());
+        return error;
+    }
+    if (std::rename(partial.c_str(), full.c_str()) != 0) {
+        std::string error = "RenderTexture: cannot put " + full + " in place: " + std::strerror(errno);
+        std::remove(partial.c_str());
+        return error;
+    }
+    return {};
+}
+
+}  // namespace
+
 bool RenderTexture::saveToFile(const std::string& path) const {
     if (path.empty()) {
         logError("RenderTexture: empty file name");
         return false;
     }
-    const std::string full = path.front() == '/' ? path : FileUtils::getWritablePath() + path;
-    // Written beside the target and renamed over it, so a reader or a crash never meets half a picture.
-    const std::string partial = full + ".partial";
-    if (IMG_SavePNG(surface_, partial.c_str()) != 0) {
-        logError("RenderTexture: cannot save %s: %s", full.c_str(), IMG_GetError());
-        std::remove(partial.c_str());
-        return false;
-    }
-    if (std::rename(partial.c_str(), full.c_str()) != 0) {
-        logError("RenderTexture: cannot put %s in place: %s", full.c_str(), std::strerror(errno));
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
+    const std::string error = savePng(surface_, fullPathOf(path));
+    if (!error.empty()) logError("%s", error.c_str());
+    return error.empty();
 }
 
 TexturePtr RenderTexture::newTexture() const {
@@ -129,12 +145,42 @@ bool RenderTexture::captureRunningScene(const std::string& path) {
         target->renderRunningScene(Color4B{0, 0, 0, 0});
         saved = target->saveToFile(path);
     }
+    giveBackSoftwareCopies();
+    return saved;
+}
+
+bool RenderTexture::captureRunningSceneInBackground(const std::string& path, std::function<void(bool)> done) {
+    if (path.empty()) {
+        logError("RenderTexture: empty file name");
+        return false;
+    }
+    const Size win = Director::getInstance()->getWinSize();
+    auto target = create(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (!target) return false;
+    target->renderRunningScene(Color4B{0, 0, 0, 0});
+    // The picture's pixels go to the worker; the renderer that drew them stays here.
+    target->renderer_.reset();
+    SDL_Surface* pixels = std::exchange(target->surface_, nullptr);
+    target.reset();
+    giveBackSoftwareCopies();
+    const std::string full = fullPathOf(path);
+    BackgroundWrites::start(
+        full,
+        [pixels, full] {
+            std::string error = savePng(pixels, full);
+            SDL_FreeSurface(pixels);
+            return error;
+        },
+        std::move(done));
+    return true;
+}
+
+void RenderTexture::giveBackSoftwareCopies() {
 #ifdef __GLIBC__
     // For a moment the software renderer held its own copy of every sheet drawn; the allocator
     // keeps freed pages below live ones, so a headless run would stay that much larger.
     malloc_trim(0);
 #endif
-    return saved;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/texture.h"
 
+#include "platform/background_writes.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -46,6 +48,7 @@ SDL_Surface* Texture::decodeFile(const std::string& fullPath, std::string& error
 }
 
 std::shared_ptr<Texture> Texture::createWithFile(const std::string& fullPath) {
+    BackgroundWrites::finishWritesTo(fullPath);
     std::string error;
     SDL_Surface* decoded = decodeFile(fullPath, error);
     if (decoded == nullptr) {

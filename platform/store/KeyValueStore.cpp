@@ -1,9 +1,11 @@
 #include "platform/store.h"
 
 #include "platform/log.h"
+#include "platform/store/RecentValues.h"
 #include "platform/store/StoreDatabase.h"
 #include "platform/store/ValueConversion.h"
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <utility>
@@ -66,6 +68,26 @@ void KeyValueStore::load() {
     database_ = StoreDatabase::open(path_, rows, heldElsewhere_);
     entries_.reserve(rows.size());
     for (auto& [key, value] : rows) entries_.emplace(std::move(key), Slot{std::move(value), false});
+    if (database_) openRecent(database_->startedEmpty());
+}
+
+void KeyValueStore::openRecent(bool databaseStartedEmpty) {
+    const std::string file = path_ + "-recent";
+    // A record left from another database must not be merged into this one.
+    if (databaseStartedEmpty) RecentValues::discard(file);
+    std::string error;
+    recent_ = RecentValues::open(file, error);
+    if (!recent_) {
+        logWarning("store: %s cannot be used (%s); every flush is a transaction", file.c_str(), error.c_str());
+        return;
+    }
+    // Generation 0 is a file this store never committed to, so no record can follow it.
+    if (database_->generation() == 0) return;
+    auto rows = recent_->recordAfter(database_->generation());
+    if (!rows) return;
+    for (auto& [key, value] : *rows) put(key, std::move(value));
+    // Merged into the database at once, so the record is spent and a kill from here loses nothing.
+    flushToDatabase();
 }
 
 const StoreValue* KeyValueStore::find(std::string_view key) const {
@@ -160,8 +182,28 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 bool KeyValueStore::hasKey(const char* key) const { return findUsable(key) != nullptr; }
 bool KeyValueStore::hasKey(const std::string& key) const { return find(key) != nullptr; }
 
+void KeyValueStore::setFrequentKeys(std::vector<std::string> keys) { frequentKeys_ = std::move(keys); }
+
 void KeyValueStore::flush() {
     if (!database_ || dirty_.empty()) return;
+    if (mayWriteRecent() && writeRecent()) {
+        ++recentFlushes_;
+        for (Entries::value_type* entry : dirty_) {
+            entry->second.dirty = false;
+            if (!entry->second.onlyRecent) {
+                entry->second.onlyRecent = true;
+                onlyRecent_.push_back(entry);
+            }
+        }
+        dirty_.clear();
+        if (flushObserver_) flushObserver_();
+        return;
+    }
+    flushToDatabase();
+}
+
+void KeyValueStore::flushToDatabase() {
+    if (!database_ || (dirty_.empty() && onlyRecent_.empty())) return;
     if (!writeDirty()) {
         // One line while it keeps failing for the same reason; the count of changes held is in the next.
         logRepeating(kFlushTopic, LogLevel::Error,
@@ -178,7 +220,30 @@ void KeyValueStore::flush() {
     }
     for (Entries::value_type* entry : dirty_) entry->second.dirty = false;
     dirty_.clear();
+    for (Entries::value_type* entry : onlyRecent_) entry->second.onlyRecent = false;
+    onlyRecent_.clear();
+    recentFlushes_ = 0;
     if (flushObserver_) flushObserver_();
+}
+
+bool KeyValueStore::mayWriteRecent() const {
+    if (!recent_ || database_->generation() == 0) return false;
+    // Now and then a transaction, so a power cut cannot take more than that much of them.
+    if (recentFlushes_ + 1 >= kRecentFlushesPerTransaction) return false;
+    return std::all_of(dirty_.begin(), dirty_.end(), [this](const Entries::value_type* entry) {
+        return std::find(frequentKeys_.begin(), frequentKeys_.end(), entry->first) != frequentKeys_.end();
+    });
+}
+
+bool KeyValueStore::writeRecent() {
+    // The record replaces the last one whole, so it holds every value only the file has.
+    std::vector<RecentValues::Entry> record;
+    record.reserve(dirty_.size() + onlyRecent_.size());
+    for (const Entries::value_type* entry : dirty_) record.emplace_back(entry->first, &entry->second.value);
+    for (const Entries::value_type* entry : onlyRecent_) {
+        if (!entry->second.dirty) record.emplace_back(entry->first, &entry->second.value);
+    }
+    return recent_->write(database_->generation(), record);
 }
 
 bool KeyValueStore::writeDirty() {
@@ -186,6 +251,12 @@ bool KeyValueStore::writeDirty() {
     for (size_t i = 0; ok && i < dirty_.size(); ++i) {
         ok = database_->writeValue(dirty_[i]->first, dirty_[i]->second.value);
     }
+    for (size_t i = 0; ok && i < onlyRecent_.size(); ++i) {
+        if (!onlyRecent_[i]->second.dirty) ok = database_->writeValue(onlyRecent_[i]->first, onlyRecent_[i]->second.value);
+    }
+    // The small file's records follow the generation they were written after; this one leaves them behind.
+    const uint32_t next = database_->generation() + 1 == 0 ? 1 : database_->generation() + 1;
+    ok = ok && database_->setGeneration(next);
     ok = ok && database_->commitTransaction();
     if (!ok) database_->rollbackTransaction();
     return ok;

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -262,9 +263,13 @@ StoreDatabase::Attempt StoreDatabase::tryOpen(const std::string& path, std::vect
     if (!failure) failure = readRows(raw, rows);
     if (!failure) failure = checkWritable(raw);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    std::string generation;
+    if (!failure) failure = queryText(raw, "PRAGMA user_version", generation);
     std::unique_ptr<StoreDatabase> database;
     if (!failure) {
         database.reset(new StoreDatabase(connection.release()));
+        database->generation_ = static_cast<uint32_t>(std::strtoul(generation.c_str(), nullptr, 10));
+        database->startedEmpty_ = !existed;
         if (!database->prepareStatements()) failure = failureOf(raw);
     }
     if (failure) {
@@ -307,6 +312,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::open(const std::string& path, std:
     }
     logWarning("store: %s was unusable (%s); moved it to %s and started empty", path.c_str(), reason,
                aside->c_str());
+    fresh.database->startedEmpty_ = true;
     return std::move(fresh.database);
 }
 
@@ -348,9 +354,23 @@ bool StoreDatabase::writeValue(std::string_view key, const StoreValue& value) {
     return step(upsert_);
 }
 
-bool StoreDatabase::commitTransaction() { return step(commit_); }
+bool StoreDatabase::setGeneration(uint32_t generation) {
+    // A pragma takes no bound value; the number is ours, so the text is safe.
+    const std::string sql = "PRAGMA user_version=" + std::to_string(generation);
+    if (sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    pendingGeneration_ = generation;
+    return true;
+}
+
+bool StoreDatabase::commitTransaction() {
+    if (!step(commit_)) return false;
+    if (pendingGeneration_ != 0) generation_ = pendingGeneration_;
+    pendingGeneration_ = 0;
+    return true;
+}
 
 void StoreDatabase::rollbackTransaction() {
+    pendingGeneration_ = 0;
     if (sqlite3_get_autocommit(connection_)) return;
     sqlite3_step(rollback_);
     sqlite3_reset(rollback_);

@@ -37,6 +37,14 @@ public:
     void rollbackTransaction();
     const std::string& lastError() const;
 
+    // A number raised by every transaction that ends in setGeneration, kept in the file's header
+    // (SQLite's user_version): what the file held at open, then what it was last set to.
+    uint32_t generation() const { return generation_; }
+    // Inside a transaction: the number the file holds once it commits.
+    bool setGeneration(uint32_t generation);
+    // True when no file was there (or it was set aside) and this one began empty.
+    bool startedEmpty() const { return startedEmpty_; }
+
 private:
     struct Attempt;
     explicit StoreDatabase(sqlite3* connection);
@@ -52,6 +60,9 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string lastError_;
+    uint32_t generation_ = 0;
+    uint32_t pendingGeneration_ = 0;
+    bool startedEmpty_ = false;
 };
 
 }  // namespace engine

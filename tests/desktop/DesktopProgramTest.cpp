@@ -1,6 +1,6 @@
-// The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, a
-// second copy started on the same data folder leaves it to the first, and a missing display or
-// sound device is told in one line.
+// The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, a share
+// sheet is answered as the phone's would be, a second copy started on the same data folder leaves
+// it to the first, and a missing display or sound device is told in one line.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -72,6 +72,22 @@ TEST(DesktopProgram, AStopSignalEndsTheProgramNormallyAfterALastFlush) {
         EXPECT_NE(output.find("ran "), std::string::npos) << output;
         EXPECT_EQ(storedText(folder, "tap_count"), std::to_string(countOf(output, "tapped imgSquare/btnDoor")));
     }
+}
+
+TEST(DesktopProgram, AShareSheetClosesAtOnceAndItsReportStartsTheShareBoost) {
+    DesktopFolder folder;
+    folder.pastTheTutorial();
+    ColonyProcess game(folder.data(),
+                       {"--seconds", "12", "--tap", "btnShop@5", "--tap", "btnShare@7", "--tap", "btnTwitter@8"},
+                       folder.output("game.log"));
+    const ColonyProcess::Exit exit = game.waitForExit();
+    const std::string output = game.output();
+    ASSERT_TRUE(exit.exited && exit.code == 0) << output;
+    ASSERT_NE(output.find("tapped btnTwitter"), std::string::npos) << output;
+    EXPECT_EQ(countOf(output, "share callback"), 1u) << output;
+    engine::KeyValueStore store(folder.store());
+    EXPECT_NE(store.getIntegerForKey("is_boost"), 0) << output;
+    EXPECT_GT(store.getIntegerForKey("boost_time"), 0);
 }
 
 TEST(DesktopProgram, ASecondCopyOnTheFolderSaysSoInOneLineAndLeavesItToTheFirst) {

@@ -179,7 +179,6 @@ TEST_F(KillStress, AThousandKillsAtRandomMomentsLoseNoFlushedCount) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     // Some runs short enough to end by themselves and flush at their end; most cut off by the kill.
     std::uniform_real_distribution<double> shortRun(0.5, 8.0);
-    std::uniform_real_distribution<double> longRun(8.0, 3000.0);
 
     // Measured on this machine, so the kill moments fall where the writes are whatever its speed;
     // the quickest of a few runs, as other work on the machine only ever slows one down.
@@ -190,16 +189,29 @@ TEST_F(KillStress, AThousandKillsAtRandomMomentsLoseNoFlushedCount) {
         for (int i = 0; i < 2; ++i) best = std::min(best, wallSecondsOf(scratch, gameSeconds));
         return best;
     };
-    Timing timing;
-    timing.launch = quickest(0.5);
-    timing.mainScreen = quickest(4.0);
+    // Measured again every hundred kills: the machine's load changes while the test runs (other
+    // tests end), and kill moments measured under a load that has gone fall after short runs.
     constexpr double kRaidGameSeconds = 450.0;
-    const double playedPerWallSecond = 300.0 / std::max(quickest(304.0) - timing.mainScreen, 0.01);
-    timing.raidStretch = std::max(0.25, kRaidGameSeconds / playedPerWallSecond);
+    Timing timing;
+    std::uniform_real_distribution<double> longRun;
+    auto calibrate = [&] {
+        timing.launch = quickest(0.5);
+        timing.mainScreen = quickest(4.0);
+        const double playedPerWallSecond = 300.0 / std::max(quickest(304.0) - timing.mainScreen, 0.01);
+        timing.raidStretch = std::max(0.25, kRaidGameSeconds / playedPerWallSecond);
+        // A long run outlasts the stretch its kill falls in, however fast this machine plays, so the
+        // kills meant for the main screen land there.
+        const double stretchGameSeconds = std::clamp(2 * timing.raidStretch * playedPerWallSecond, 8.0, 2500.0);
+        longRun = std::uniform_real_distribution<double>(stretchGameSeconds, 3000.0);
+        return playedPerWallSecond;
+    };
+    double playedPerWallSecond = calibrate();
+    constexpr int kKillsPerCalibration = 100;
 
     int kills = 0;
     int completedRuns = 0;
     int mainScreenKills = 0;
+    int lastCalibration = 0;
     std::string output;
     while (kills < kKills) {
         if (kills == kFreshInstallKills && !countsGrow_) {
@@ -207,6 +219,10 @@ TEST_F(KillStress, AThousandKillsAtRandomMomentsLoseNoFlushedCount) {
             folder.pastTheTutorial();
             ASSERT_TRUE(storeHoldsUp("(after the tutorial)"));
             countsGrow_ = true;
+        }
+        if (kills > 0 && kills % kKillsPerCalibration == 0 && kills != lastCalibration) {
+            playedPerWallSecond = calibrate();
+            lastCalibration = kills;
         }
         const double delay = killMoment(unit(random), unit(random), timing);
         const double seconds = unit(random) < 0.15 ? shortRun(random) : longRun(random);

@@ -137,6 +137,8 @@ TEST_F(ScreenParts, TheScreenshotIsTheRunningSceneInTheWritableFolder) {
     ASSERT_NE(screen, nullptr);
     const std::string path = engine::FileUtils::getWritablePath() + "screenshot.png";
     screen->saveScreenShot(0.0f);
+    // Written on a worker: a lookup through the files service waits for it.
+    ASSERT_TRUE(engine::FileUtils::isFileExist(path));
     ASSERT_TRUE(std::filesystem::exists(path));
     auto first = engine::TextureCache::getInstance()->addImage(path);
     ASSERT_NE(first, nullptr);

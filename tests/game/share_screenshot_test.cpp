@@ -14,6 +14,7 @@
 
 #include "frame/NativeCallbacks.h"
 #include "platform/audio.h"
+#include "platform/background_writes.h"
 #include "platform/call_journal.h"
 #include "platform/director.h"
 #include "platform/files.h"
@@ -155,6 +156,9 @@ TEST_F(Sharing, TheScreenshotIsAPngOfWhatTheScreenShows) {
     LogCapture log;
     screen->saveScreenShot(0.0f);
     const std::string path = screenshotPath();
+    EXPECT_TRUE(engine::BackgroundWrites::anyPending()) << "encoded and written on a worker";
+    ASSERT_TRUE(engine::FileUtils::isFileExist(path)) << "a lookup waits for the write";
+    EXPECT_FALSE(engine::BackgroundWrites::anyPending());
     ASSERT_TRUE(isPng(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
     EXPECT_EQ(log.countContaining("スクショ保存"), 1u);
@@ -193,6 +197,7 @@ TEST_F(Sharing, AScreenshotThatCannotBeWrittenLeavesThePreviousOneWhole) {
     std::filesystem::create_directory(path + ".partial");
     LogCapture log;
     screen->saveScreenShot(0.0f);
+    ASSERT_TRUE(engine::FileUtils::isFileExist(path));
     EXPECT_EQ(bytesOf(path), before);
     EXPECT_EQ(log.countContaining("スクショ保存"), 0u);
     EXPECT_EQ(log.countContaining("RenderTexture: cannot"), 1u) << log.text();

@@ -41,8 +41,14 @@ void writeGroup(KeyValueStore& store, int64_t group) {
 }
 
 // The child: continues from the group it finds and reports each group once its flush returned.
-[[noreturn]] void runWriter(const std::string& path, int reportFd) {
+// With frequentKeys every group goes to the small file beside the database, all but one in many.
+[[noreturn]] void runWriter(const std::string& path, int reportFd, bool frequentKeys) {
     KeyValueStore store(path);
+    if (frequentKeys) {
+        std::vector<std::string> keys = {"group"};
+        for (int i = 0; i < kGroupKeys; ++i) keys.push_back(groupKey(i));
+        store.setFrequentKeys(keys);
+    }
     for (int64_t group = store.getInteger64ForKey("group") + 1;; ++group) {
         writeGroup(store, group);
         if (store.pendingCount() != 0 || store.isMemoryOnly()) _exit(2);
@@ -83,7 +89,7 @@ int64_t lastReported(int readFd, int64_t last = -1) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(StoreCrashTest, AKillAtAnyMomentLeavesExactlyTheLastFlushedGroup) {
+void killRepeatedly(bool frequentKeys) {
     TempFolder folder;
     const std::string path = folder.file("UserDefault.sqlite");
     std::mt19937 random(kSeed);
@@ -98,7 +104,7 @@ TEST(StoreCrashTest, AKillAtAnyMomentLeavesExactlyTheLastFlushedGroup) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(report[0]);
-            runWriter(path, report[1]);
+            runWriter(path, report[1], frequentKeys);
         }
         close(report[1]);
         // Every other kill comes after the writer's first flush, so progress does not hang on how
@@ -130,5 +136,9 @@ TEST(StoreCrashTest, AKillAtAnyMomentLeavesExactlyTheLastFlushedGroup) {
     std::printf("%d kills, %d with progress, last group %lld\n", kKills, roundsWithProgress,
                 static_cast<long long>(previous));
 }
+
+TEST(StoreCrashTest, AKillAtAnyMomentLeavesExactlyTheLastFlushedGroup) { killRepeatedly(false); }
+
+TEST(StoreCrashTest, AKillAtAnyMomentLeavesExactlyTheLastFlushedGroupOfFrequentKeys) { killRepeatedly(true); }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/GameDriver.h"
 
+#include "platform/background_writes.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -77,6 +79,7 @@ void GameDriver::frames(int count) {
     for (int i = 0; i < count; ++i) {
         engine::System::advanceClock(step);
         director->mainLoopStep();
+        if (options_.waitForBackgroundWrites) engine::BackgroundWrites::finishAll();
     }
 }
 

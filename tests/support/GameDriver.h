@@ -44,6 +44,9 @@ public:
         // A device window of this size, in pixels, installed before the application launches;
         // absent: the application finds no view installed and makes its own.
         std::optional<engine::Size> frameSize;
+        // Each frame ends once the files it started writing on a worker are written (the main
+        // screen's screenshot), so what a test sees does not hang on the worker's speed.
+        bool waitForBackgroundWrites = true;
     };
 
     GameDriver();
