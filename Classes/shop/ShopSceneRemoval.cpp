@@ -30,6 +30,9 @@ using common::StoreKeys;
 
 namespace {
 
+// A raid ended before its attacks ran out: the outcome of one beaten off.
+constexpr int kRaidBeatenOff = 3;
+
 constexpr int kAdRemoval = 3;
 constexpr int kEnemyRemoval = 4;
 constexpr int kDialogZ = 15;
@@ -222,6 +225,11 @@ void ShopScene::enemyDelete(void*) {
     if (!takeRemovalAnswer(kEnemyRemoval)) return;
     const Removal& removal = *removalOf(kEnemyRemoval);
     const bool raidWasUnderWay = userDefault->getBoolForKey(StoreKeys::kRaidNow);
+    if (raidWasUnderWay) {
+        // The raid it ends gets an outcome, as one beaten off does; the records keep its losses.
+        const int raid = userDefault->getIntegerForKey(StoreKeys::kRaidCount, 0);
+        if (raid > 0) userDefault->setIntegerForKey(StoreKeys::beatOffPattern(raid), kRaidBeatenOff);
+    }
     userDefault->setBoolForKey(StoreKeys::kRaidNow, false);
     userDefault->setInteger64ForKey(StoreKeys::kRaidSchedule, 0);
     userDefault->setIntegerForKey(StoreKeys::kRaidScheduleTime, 0);
