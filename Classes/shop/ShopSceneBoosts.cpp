@@ -42,10 +42,6 @@ constexpr int kTitleSize = 25;
 constexpr int kBodySize = 28;
 constexpr float kBodyDrop = 90.0f;
 constexpr float kPictureRaise = 115.0f;
-constexpr int kCountSize = 20;
-constexpr float kCountWidth = 150.0f;
-// After a purchase the count label stands 15 points lower than the one the panel was drawn with.
-constexpr float kCountDropAfterPurchase = 85.0f;
 constexpr int kShareCountdownSize = 20;
 constexpr int kBoostCountdownSize = 21;
 constexpr float kBoostCountdownWidth = 180.0f;
@@ -174,9 +170,7 @@ void ShopScene::boostHeartBtnEvent(int price, int boost, const std::string& coun
         engine::logInfo("boost %d: %d hearts do not cover the price", boost, common::PointManager::getPoint());
         return;
     }
-    pendingPrice = price;
-    pendingItemNo = boost;
-    pendingKey = countKey;
+    heartPurchase_.ask({"boost", price, {boost, 0, 0, countKey}});
     askingDialog_ = dialogs().root();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kGetBoost);
 }
@@ -193,26 +187,20 @@ bool ShopScene::askingDialogStillOpen() const {
 
 void ShopScene::getBoost(void*) {
     // An answer uses the question's payload up, whatever comes of it: only a new press asks again.
-    const int boost = pendingItemNo;
-    const std::string countKey = pendingKey;
+    const auto request = heartPurchase_.answer();
     const bool asked = askingDialogStillOpen();
-    pendingItemNo = 0;
-    pendingKey.clear();
     askingDialog_.reset();
-    if (!asked || !isBoostItem(boost) || countKey != countKeyOf(boost)) {
+    const int boost = request ? request->payload.item : 0;
+    const std::string countKey = request ? request->payload.key : std::string();
+    if (!asked || !request || !isBoostItem(boost) || countKey != countKeyOf(boost)) {
         engine::logInfo("getBoost: no boost dialog waits for this answer; nothing is paid");
-        pendingPrice = 0;
         return;
     }
-    if (!heartsStillCover("boost")) {
-        pendingPrice = 0;
-        return;
-    }
-    const int bought = SafeNumber::toInt(static_cast<double>(userDefault->getIntegerForKey(countKey, 0)) + 1.0);
-    userDefault->setIntegerForKey(countKey, bought);
-    userDefault->flush();
-    payPendingHearts();
-    pendingPrice = 0;
+    common::PurchaseFlow flow = purchaseFlow();
+    if (!heartsStillCover(flow, *request)) return;
+    flow.storeThenPay(request->price, [&countKey](engine::KeyValueStore& store) {
+        store.setIntegerForKey(countKey, SafeNumber::toInt(static_cast<double>(store.getIntegerForKey(countKey, 0)) + 1.0));
+    });
 
     const int price = heartPriceOf(section("item").at("boost").at(std::to_string(boost)), boost);
     if (!affordable(price)) lockButton(dialogs().btnHeart());
@@ -224,13 +212,8 @@ void ShopScene::getBoost(void*) {
 void ShopScene::updateBoostDialogLabel(int boost) {
     const int count = userDefault->getIntegerForKey(countKeyOf(boost), 0);
     if (dialogs().imgDialog() != nullptr) replaceChild(dialogs().imgDialog(), makeBoostBody(boost, count), kTagConfirm);
-    engine::Node* boosts = layoutBoost();
-    if (boosts == nullptr) return;
-    const float half = boosts->getContentSize().height / 2;
-    replaceChild(boosts,
-                 makeLabel(ownedCountText(count), kCountSize, engine::Vec2(0.5f, 1.0f),
-                           engine::Vec2(static_cast<float>(156 * boost - 72), half - kCountDropAfterPurchase), kCountWidth),
-                 kTagGoodCountBase + boost);
+    // Rewritten where the panel drew it, in line with its neighbours.
+    rewriteBoostCounts();
 }
 
 // ------------------------------------------------------------------ starting a boost
@@ -263,6 +246,7 @@ void ShopScene::boostUseBtnEvent(int boost) {
     ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", StoreKeys::indexed("ブースト%02d", boost).c_str(), 0);
 
     updateBoostLabel(nullptr);
+    rewriteBoostCounts();  // the panel shows the stock the store now holds
     setItemBtnEvent(nullptr);
     updateFecundity();
     startBoostCountdown();

@@ -38,6 +38,10 @@ constexpr int kTextSize = 28;
 constexpr float kCostDrop = 75.0f;
 constexpr float kBodyDrop = 115.0f;
 constexpr float kBodyMargin = 50.0f;
+// Under the body, while the limit keeps both pay buttons locked: why they are.
+constexpr int kTagFullReason = 2019;
+constexpr int kReasonSize = 22;
+constexpr float kReasonDrop = 150.0f;
 constexpr int kTagBody = Common::kTagConfirm;
 // A second tap this soon after a count purchase belongs to the same tap: it buys nothing.
 constexpr float kCountTapPause = 0.4f;
@@ -135,6 +139,13 @@ void ShopScene::setLabelDefenseDialog(int kind) {
     addDialogTitle(defenseEntry(kind).at("name").asString());
     addDialogText(defenseCostText(kind), kTagPriceText, kTextSize, 0.5f, kCostDrop, 0.0f);
     addDialogText(defenseBodyText(kind), kTagBody, kTextSize, 0.5f, kBodyDrop, kBodyMargin);
+    showDefenseFullReason(kind);
+}
+
+void ShopScene::showDefenseFullReason(int kind) {
+    engine::Node* panel = dialogs().imgDialog();
+    if (panel == nullptr || defenseCanGrow(kind) || panel->getChildByTag(kTagFullReason) != nullptr) return;
+    addDialogText(defenseEntry(kind).at("full_text").asString(), kTagFullReason, kReasonSize, 0.5f, kReasonDrop, 0.0f);
 }
 
 void ShopScene::lockDefensePayButtons(int kind) {
@@ -148,6 +159,7 @@ void ShopScene::updateDefenseLabel(int kind) {
     const bool open = dialogs().imgDialog() != nullptr && defenseDialog_.lock() == dialogs().root();
     if (open) {
         lockDefensePayButtons(kind);
+        showDefenseFullReason(kind);
         if (kind == kLimitPlace && dialogs().btnHeart() != nullptr && dialogs().btnHeart()->isEnabled()) setHeartPriceLabel(defenseHeartPrice(kind));
         if (auto* cost = dynamic_cast<engine::Label*>(dialogs().imgDialog()->getChildByTag(kTagPriceText))) {
             const std::string text = defenseCostText(kind);
@@ -222,9 +234,7 @@ void ShopScene::defenseHeartBtnEvent(int kind) {
                         common::PointManager::getPoint(), price);
         return;
     }
-    pendingPrice = price;
-    pendingItemNo = kind;
-    pendingKey = defenseKey(kind);
+    heartPurchase_.ask({kind == kDefence ? "a defence" : "a defence limit place", price, {kind, 0, 0, defenseKey(kind)}});
     askingDialog_ = dialogs().root();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kDefenseHeart);
 }
@@ -235,38 +245,34 @@ bool ShopScene::defenseDialogAsking() const {
 
 void ShopScene::getDefense(void*) {
     // An answer uses the question's payload up, whatever comes of it.
-    const int kind = pendingItemNo;
-    const std::string key = pendingKey;
+    const auto request = heartPurchase_.answer();
     const bool asked = defenseDialogAsking();
-    pendingItemNo = 0;
-    pendingKey.clear();
     askingDialog_.reset();
-    if (!asked || !isDefenseKind(kind) || key != defenseKey(kind)) {
+    const int kind = request ? request->payload.item : 0;
+    const std::string key = request ? request->payload.key : std::string();
+    if (!asked || !request || !isDefenseKind(kind) || key != defenseKey(kind)) {
         engine::logInfo("defenseHeart: no defence dialog waits for this answer; nothing is paid");
-        pendingPrice = 0;
         return;
     }
-    const char* good = kind == kDefence ? "a defence" : "a defence limit place";
+    common::PurchaseFlow flow = purchaseFlow();
     const auto stillSold = [&] {
         if (!defenseCanGrow(kind)) {
-            refusePurchase(good, "the limit is reached");
+            refusePurchase(request->good, "the limit is reached");
             return false;
         }
-        if (pendingPrice != defenseHeartPrice(kind)) {
-            refusePurchase(good, "its price changed since the question");
+        if (request->price != defenseHeartPrice(kind)) {
+            refusePurchase(request->good, "its price changed since the question");
             return false;
         }
         return true;
     };
-    if (!heartsStillCover(good) || !stillSold()) {
-        pendingPrice = 0;
+    if (!heartsStillCover(flow, *request) || !stillSold()) {
         updateDefenseLabel(kind);
         return;
     }
-    userDefault->setIntegerForKey(key, plusOne(userDefault->getIntegerForKey(key, 0)));
-    userDefault->flush();
-    payPendingHearts();
-    pendingPrice = 0;
+    flow.storeThenPay(request->price, [&key](engine::KeyValueStore& store) {
+        store.setIntegerForKey(key, plusOne(store.getIntegerForKey(key, 0)));
+    });
     updatePointLabel(0.0f);
     updateDefenseLabel(kind);
 }

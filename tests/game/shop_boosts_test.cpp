@@ -112,7 +112,7 @@ TEST_F(ShopBoosts, AnExactBalanceBuysABoostAndLeavesNone) {
         engine::Node* count = layoutBoost()->getChildByTag(2101);
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(labelText(layoutBoost(), 2101), "所持数：1");
-        EXPECT_FLOAT_EQ(count->getPositionY(), layoutBoost()->getContentSize().height / 2 - 85);
+        EXPECT_FLOAT_EQ(count->getPositionY(), layoutBoost()->getChildByTag(2102)->getPositionY()) << "in line with its neighbour";
 
         killAndRestart();
         EXPECT_EQ(hearts(), 0);
@@ -322,6 +322,8 @@ TEST_F(ShopBoosts, UsingABoostMultipliesTheRateCountsDownAndEndsRestoringEveryth
     ASSERT_TRUE(tapInView(dialogButton("btnUse")));
     EXPECT_FALSE(shop()->dialogs().root()->isVisible()) << "hidden at once, no fade";
     EXPECT_EQ(boostsHeld(2), 1);
+    EXPECT_EQ(labelText(layoutBoost(), 2102), "所持数：1") << "the panel shows the stock left at once";
+    EXPECT_FLOAT_EQ(layoutBoost()->getChildByTag(2102)->getPositionY(), layoutBoost()->getChildByTag(2101)->getPositionY());
     EXPECT_EQ(store().getIntegerForKey("is_boost", -1), 2);
     EXPECT_EQ(store().getIntegerForKey("boost_time", -1), seconds);
     EXPECT_DOUBLE_EQ(storedRate(), rate * boostSetting(settings, 2, "effect_mag").asDouble());
