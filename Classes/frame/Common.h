@@ -116,6 +116,8 @@ public:
     // settings[section][key] without a crash when either is absent.
     const engine::Value& setting(const char* section, const char* key) const;
     const engine::Value& section(const char* name) const;
+    // The settings section "adFrequency": the chances of the ad placements.
+    const engine::ValueMap& adFrequency() const { return section("adFrequency").asValueMap(); }
 
     // --- screen base ---
     // The engine's sprite-frame cache, on the screens that load the shared sheets (pages 1 to 4;
@@ -284,7 +286,6 @@ public:
     // never touches a node already removed.
     engine::KeyValueStore* userDefault = nullptr;
     engine::ValueMap settings;
-    engine::ValueMap adFrequency;
     int releaseClass = 0;
     engine::ScrollView* scrollMain = nullptr;
 

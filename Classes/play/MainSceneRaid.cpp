@@ -418,7 +418,7 @@ void MainScene::offerVideoAfterRaid() {
     if (StoreKeys::kStatusFlag.read(*userDefault) == 1) return;
     const int roll = static_cast<int>(engine::System::random32() % 100u) + 1;
     int chance = 0;
-    if (auto entry = adFrequency.find("MOVIE_SHOW"); entry != adFrequency.end()) chance = entry->second.asInt();
+    if (auto entry = adFrequency().find("MOVIE_SHOW"); entry != adFrequency().end()) chance = entry->second.asInt();
     // An absent entry (-99) replaces the setting too: no offer before the configuration arrives.
     if (const int served = Zandor::getFrequency("5", 0); served != 0) chance = served;
     if (roll > chance) return;
