@@ -199,10 +199,11 @@ TEST_F(KillStress, AThousandKillsAtRandomMomentsLoseNoFlushedCount) {
         timing.mainScreen = quickest(4.0);
         const double playedPerWallSecond = 300.0 / std::max(quickest(304.0) - timing.mainScreen, 0.01);
         timing.raidStretch = std::max(0.25, kRaidGameSeconds / playedPerWallSecond);
-        // A long run outlasts the stretch its kill falls in, however fast this machine plays, so the
-        // kills meant for the main screen land there.
-        const double stretchGameSeconds = std::clamp(2 * timing.raidStretch * playedPerWallSecond, 8.0, 2500.0);
-        longRun = std::uniform_real_distribution<double>(stretchGameSeconds, 3000.0);
+        // A long run outlasts the stretch its kill falls in even when the machine plays several
+        // times faster than it did while measured (a busy machine whose other work then ends), so
+        // the kills meant for the main screen land there. A killed run costs nothing for its length.
+        const double stretchGameSeconds = std::clamp(8 * timing.raidStretch * playedPerWallSecond, 8.0, 6000.0);
+        longRun = std::uniform_real_distribution<double>(stretchGameSeconds, stretchGameSeconds + 3000.0);
         return playedPerWallSecond;
     };
     double playedPerWallSecond = calibrate();
