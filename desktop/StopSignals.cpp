@@ -18,6 +18,8 @@ void StopSignals::install() {
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // The terminal closed: the player is gone as surely as after SIGTERM.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool StopSignals::requested() { return stopSignal != 0; }

@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM and SIGINT ask the frame loop to stop, so the program flushes the store and ends
-// normally instead of dying where it stands. A second signal of either kind ends it at once.
+// SIGTERM, SIGINT and SIGHUP ask the frame loop to stop, so the program goes through the
+// background, flushes the store and ends normally instead of dying where it stands. The same
+// signal a second time ends it at once.
 
 class StopSignals final {
 public:

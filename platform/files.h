@@ -28,6 +28,9 @@ public:
     static std::string getWritablePath();
 
     static bool isFileExist(const std::string& path);
+    static bool isDirectoryExist(const std::string& path);
+    // Bytes in the regular file at an asset name or path; -1 when there is none.
+    static int64_t getFileSize(const std::string& path);
     // The whole file; empty plus one log line when it cannot be read.
     static std::string getStringFromFile(const std::string& path);
     static std::vector<uint8_t> getDataFromFile(const std::string& path);
@@ -39,8 +42,9 @@ public:
     // Engine thread only; none by default, and reset() keeps it.
     using ReadObserver = std::function<void(const std::string& path)>;
     static void setReadObserver(ReadObserver observer);
-    // Atomic (temporary file, flushed, renamed over the target), so a reader or a crash never sees
-    // half a file. The path must be absolute; missing parent folders are created.
+    // Atomic (temporary file "<target>.tmp-XXXXXX", flushed, renamed over the target), so a reader
+    // or a crash never sees half a file. The path must be absolute; missing parent folders are
+    // created.
     static bool writeStringToFile(const std::string& text, const std::string& absolutePath);
     static bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& absolutePath);
     // False when there was nothing to remove. Absolute paths only: assets are never removed.
@@ -51,15 +55,21 @@ public:
     // overwritten. The new path, or empty when it could not be moved (`error` says why).
     static std::string setAside(const std::string& absolutePath, std::string& error);
 
-    // XML or binary property lists. A missing or malformed file, a root of the other kind, or
-    // nesting deeper than 512 levels gives an empty result and one log line naming the file.
+    // XML or binary property lists. A missing or malformed file, a root of the other kind,
+    // nesting deeper than 512 levels or a binary list whose shared objects would make more than
+    // 200,000 values gives an empty result and one log line naming the file.
     static ValueMap getValueMapFromFile(const std::string& path);
     // The same without the log line: why the file was not read is handed back in `problem`
-    // (empty when it was), for a caller that reports it in its own words.
-    static ValueMap getValueMapFromFile(const std::string& path, std::string& problem);
+    // (empty when it was), for a caller that reports it in its own words. A file of more than
+    // `maxBytes` bytes (0: any size) is not read at all.
+    static ValueMap getValueMapFromFile(const std::string& path, std::string& problem, uint64_t maxBytes = 0);
     static ValueVector getValueVectorFromFile(const std::string& path);
     // XML property list, written atomically. Null values cannot be stored and are left out (logged).
     static bool writeValueMapToFile(const ValueMap& map, const std::string& absolutePath);
+
+    // Removes the temporary files that writes cut short by a kill left in `folder` (not below it);
+    // only while no write of this process is under way. Returns how many went.
+    static int removeLeftoverTemporaries(const std::string& folder);
 
     // No search folders, the default writable folder.
     static void reset();

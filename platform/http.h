@@ -25,6 +25,9 @@ struct HttpRequest {
     double totalTimeoutSeconds = 30;
     // Handed back in the response and named in log lines, to tell requests apart.
     std::string tag;
+    // An answer that grows past this many bytes fails the transfer ("answer larger than N
+    // bytes") before it takes more memory; 0 is the client's own limit of 64 MiB.
+    size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {

@@ -22,6 +22,9 @@ constexpr const char* kAdTypes[] = {"1", "2", "3", "4", "5"};
 // Longer bodies are cut in the log; a printed-back value is shown only for bodies this short,
 // which also bounds the nesting that printing walks through.
 constexpr size_t kLoggedBodyBytes = 4096;
+// Hundreds of times a full configuration; a larger answer fails as it arrives, and the
+// configuration in hand (or the settings' frequencies) stays.
+constexpr size_t kMaxAnswerBytes = size_t{1} << 20;
 
 int clampToInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -134,6 +137,7 @@ void Zandor::loadZandor(LoadCallback callback, const Service& service) {
     request.connectTimeoutSeconds = service.connectTimeoutSeconds;
     request.totalTimeoutSeconds = service.totalTimeoutSeconds;
     request.tag = "Zandor";
+    request.maxBodyBytes = kMaxAnswerBytes;
 
     const uint64_t id = engine::HttpClient::getInstance().send(
         request, [callback](const engine::HttpResponse& response) { onResponse(response, callback); });

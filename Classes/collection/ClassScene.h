@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame/Common.h"
+#include "services/PurchaseFlow.h"
 #include "platform/scene.h"
 #include "platform/value.h"
 
@@ -76,9 +77,25 @@ public:
     // Observer of "productionEvolution": the door item confirmed in hearts.
     void productionEvolution();
 
+    // What a heart question of this screen asks for: a class level, or a door item (its level,
+    // the door level before it and its settings entry).
+    struct HeartGood {
+        int classNumber = 0;
+        int level = 0;
+        int doorLevel = 0;
+        engine::ValueMap entry;
+    };
+    common::PendingPurchase<HeartGood>& heartPurchase() { return heartPurchase_; }
+
     // Non-owning pointers into this screen's tree, set by setupScreen.
     engine::Widget* classHeaderRoot = nullptr;
     engine::Button* btnWall = nullptr;
+
+    // The root of "Class.json" and the door-item block, set by setupScreen.
+    engine::Widget* classRoot = nullptr;
+    engine::Layout* productionLayout = nullptr;
+    // The class level shown in the open class dialog.
+    engine::ValueMap classLevelData;
 
 private:
     // Handlers of the screen's buttons (touch ends only).
@@ -132,6 +149,7 @@ private:
     void storeDoorLevel(int item);
     void showDoorLevelRaised(int item, int doorLevelBefore, const engine::ValueMap& entry, const char* paidWith);
 
-    // The dialog whose heart confirmation is awaited.
+    // The dialog whose heart confirmation is awaited, and what its question asked.
     std::weak_ptr<engine::Widget> heartDialog_;
+    common::PendingPurchase<HeartGood> heartPurchase_;
 };

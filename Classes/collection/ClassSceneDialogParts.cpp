@@ -147,7 +147,7 @@ bool ClassScene::payInCount(long long price) {
     if (dialogs().isBusy()) return false;
     Sounds::playSE(kSoundOpen);
     dialogs().setBusy(true);
-    if (!common::Economy(*userDefault, settings).payWithoutFlush(price)) {
+    if (!purchaseFlow().payInCountWithoutFlush(price)) {
         canNotReleased();
         return false;
     }

@@ -56,7 +56,7 @@ void ClassScene::createProductionDialog(int item) {
     if (!loadPurchaseDialog("door item dialog")) return;
     const int doorLevel = StoreKeys::kFecundityLevel.read(*userDefault);
     setLabelProductionDialog(item);
-    addDialogPicture(pictureOf(item), itemDialogCache, item <= doorLevel);
+    addDialogPicture(pictureOf(item), itemDialogCache(), item <= doorLevel);
     attachDialogClose();
     addChild(dialogs().root(), 15, kTagDialog);
     showDialog();
@@ -113,29 +113,30 @@ void ClassScene::productionItemReleaseBtnEvent(int item, int doorLevel, const en
 void ClassScene::productionItemHeartBtnEvent(int price, int item, int doorLevel, const engine::ValueMap& entry) {
     if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
-    productionData = entry;
-    pendingFecundityLevel = doorLevel;
-    pendingLevel = item;
-    pendingPrice = price;
+    heartPurchase_.ask({"a door item", price, {0, item, doorLevel, entry}});
     awaitHeartConfirmation();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kProductionEvolution);
 }
 
 void ClassScene::productionEvolution() {
-    if (!takeHeartConfirmation("productionEvolution")) return;
-    if (!heartsStillCover("a door item")) return;
-    if (StoreKeys::kFecundityLevel.read(*userDefault) >= pendingLevel) {
-        refusePurchase("a door item", "the door is at that level already");
+    const auto asked = heartPurchase_.answer();
+    if (!takeHeartConfirmation("productionEvolution") || !asked) return;
+    common::PurchaseFlow flow = purchaseFlow();
+    if (!flow.heartsCover(asked->good, asked->price)) {
+        dialogs().setBusy(false);
+        return;
+    }
+    const int item = asked->payload.level;
+    if (StoreKeys::kFecundityLevel.read(*userDefault) >= item) {
+        flow.refuse(asked->good, "the door is at that level already");
+        dialogs().setBusy(false);
         return;
     }
     dialogs().setBusy(true);
     if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
     if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
-    const int item = pendingLevel;
-    // The door level is stored first: a kill before the hearts are taken leaves it unpaid, never paid for nothing.
-    storeDoorLevel(item);
-    payPendingHearts();
-    showDoorLevelRaised(item, pendingFecundityLevel, productionData, "ハート開放");
+    flow.storeThenPay(asked->price, [this, item](engine::KeyValueStore&) { storeDoorLevel(item); });
+    showDoorLevelRaised(item, asked->payload.doorLevel, asked->payload.entry, "ハート開放");
 }
 
 void ClassScene::storeDoorLevel(int item) {

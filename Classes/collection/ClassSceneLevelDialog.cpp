@@ -65,7 +65,7 @@ void ClassScene::createClassListDialog(int classNumber, int level) {
     const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     classLevelData = section("classes").at(std::to_string(classNumber)).at(std::to_string(level)).asValueMap();
     setLabelClassListDialog(classNumber, level);
-    engine::SpriteFrameCache* sheet = classNumber <= kLastClassDialogSheet ? classDialog01Cache : classDialog02Cache;
+    engine::SpriteFrameCache* sheet = classNumber <= kLastClassDialogSheet ? classDialog01Cache() : classDialog02Cache();
     addDialogPicture(named("%02d_lv%02d_on.png", classNumber, level), sheet, level <= ownedLevel);
     attachDialogClose();
     addChild(dialogs().root(), 15, kTagDialog);
@@ -143,29 +143,31 @@ void ClassScene::classLevelReleaseBtnEvent(int classNumber, int level) {
 void ClassScene::classLevelHeartBtnEvent(int price, int classNumber, int level) {
     if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
-    pendingClass = classNumber;
-    pendingLevel = level;
-    pendingPrice = price;
+    heartPurchase_.ask({"a class level", price, {classNumber, level, 0, {}}});
     awaitHeartConfirmation();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kClassEvolution);
 }
 
 void ClassScene::classHeartEvolution() {
-    if (!takeHeartConfirmation("classEvolution")) return;
-    if (!heartsStillCover("a class level")) return;
-    const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, pendingClass);
-    if (pendingLevel != ownedLevel + 1) {
-        refusePurchase("a class level", pendingLevel <= ownedLevel ? "the level is owned already" : "it is not the next level");
+    const auto asked = heartPurchase_.answer();
+    if (!takeHeartConfirmation("classEvolution") || !asked) return;
+    common::PurchaseFlow flow = purchaseFlow();
+    if (!flow.heartsCover(asked->good, asked->price)) {
+        dialogs().setBusy(false);
+        return;
+    }
+    const int classNumber = asked->payload.classNumber;
+    const int level = asked->payload.level;
+    const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
+    if (level != ownedLevel + 1) {
+        flow.refuse(asked->good, level <= ownedLevel ? "the level is owned already" : "it is not the next level");
+        dialogs().setBusy(false);
         return;
     }
     dialogs().setBusy(true);
     if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
     if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
-    const int classNumber = pendingClass;
-    const int level = pendingLevel;
-    // The level is stored first: a kill before the hearts are taken leaves it unpaid, never paid for nothing.
-    storeLevel(classNumber, level);
-    payPendingHearts();
+    flow.storeThenPay(asked->price, [this, classNumber, level](engine::KeyValueStore&) { storeLevel(classNumber, level); });
     showLevelReleased(classNumber, level);
 }
 

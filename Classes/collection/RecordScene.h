@@ -67,6 +67,9 @@ public:
     engine::Button* btnNewGame = nullptr;
     engine::Button* btnRecordRanking = nullptr;
 
+    // The root of "Class.json" on this screen, set by setupScreen.
+    engine::Widget* recordRoot = nullptr;
+
 private:
     void classScenarioBtnEvent(int classNumber, int part);
     void prologueReplayBtnEvent();

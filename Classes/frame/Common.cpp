@@ -32,19 +32,10 @@ namespace {
 bool isFramedPage(int page) { return page != 0 && page != 5; }
 
 // The shared sheets every framed screen looks its pictures up in, in loading order.
-struct SheetSlot {
-    const char* manifest;
-    engine::SpriteFrameCache* Common::* member;
-};
-constexpr SheetSlot kSheets[] = {
-    {"common/common.plist", &Common::commonCache},
-    {"common/head_foot.plist", &Common::headFootCache},
-    {"item/item_icon.plist", &Common::itemIconCache},
-    {"item/item_dialog.plist", &Common::itemDialogCache},
-    {"classes/classes.plist", &Common::classesCache},
-    {"classes/class_icon.plist", &Common::classIconCache},
-    {"classes/class_dialog01.plist", &Common::classDialog01Cache},
-    {"classes/class_dialog02.plist", &Common::classDialog02Cache},
+constexpr const char* kSheets[] = {
+    "common/common.plist",         "common/head_foot.plist",      "item/item_icon.plist",
+    "item/item_dialog.plist",      "classes/classes.plist",       "classes/class_icon.plist",
+    "classes/class_dialog01.plist", "classes/class_dialog02.plist",
 };
 
 constexpr int kClassCount = 11;
@@ -161,15 +152,11 @@ Common::Common(const ScreenContext& context) : context_(context), dialogs_(*this
     settings = context_.settings();
     adFrequency = section("adFrequency").asValueMap();
     userDefault = &context_.store();
-    animationCache = engine::AnimationCache::getInstance();
 
     if (isFramedPage(page)) {
         // The sheets come before the header so the header's pictures are found on every screen.
         auto* frames = engine::SpriteFrameCache::getInstance();
-        for (const auto& sheet : kSheets) {
-            frames->addSpriteFramesWithFile(sheet.manifest);
-            this->*sheet.member = frames;
-        }
+        for (const char* sheet : kSheets) frames->addSpriteFramesWithFile(sheet);
         createNaviBar(page);
         if (userDefault->getIntegerForKey(StoreKeys::kIsBoost, 0) != 0) {
             schedule([this](float dt) { boostItemTimeCount(dt); }, 1.0f, engine::Scheduler::kRepeatForever, 0.0f,
@@ -191,6 +178,12 @@ Common::Common(const ScreenContext& context) : context_(context), dialogs_(*this
 Common::~Common() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
 }
+
+engine::SpriteFrameCache* Common::sheetCache() const {
+    return isFramedPage(page()) ? engine::SpriteFrameCache::getInstance() : nullptr;
+}
+
+engine::AnimationCache* Common::animationCache() const { return engine::AnimationCache::getInstance(); }
 
 void Common::onScreenShown() {}
 void Common::onScreenLeave() {}

@@ -13,7 +13,7 @@
 //   CommonStory.cpp     the story operations, handed to the screen's StoryPlayer
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonReincarnation.cpp  the new game after the ending
-//   CommonPurchase.cpp  the checks and the payment of a purchase paid in hearts
+//   CommonPurchase.cpp  the purchase flow over this screen's store, settings and wallet
 //   CommonInterstitial.cpp  an interstitial of a placement after a short random delay
 //   CommonShare.cpp     the share sheet's buttons, the share-finished post, the screenshot for sharing
 //   CommonVideo.cpp     the rewarded-video operations, handed to the screen's VideoOffer
@@ -32,6 +32,9 @@
 #include "frame/DialogStack.h"
 #include "frame/ScreenContext.h"
 
+namespace common {
+class PurchaseFlow;
+}
 namespace engine {
 class KeyValueStore;
 class SpriteFrameCache;
@@ -113,6 +116,18 @@ public:
     const engine::Value& section(const char* name) const;
 
     // --- screen base ---
+    // The engine's sprite-frame cache, on the screens that load the shared sheets (pages 1 to 4;
+    // null on the others); each name stands for the sheet looked up in it.
+    engine::SpriteFrameCache* headFootCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* commonCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* itemIconCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* itemDialogCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classesCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classIconCache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classDialog01Cache() const { return sheetCache(); }
+    engine::SpriteFrameCache* classDialog02Cache() const { return sheetCache(); }
+    // Walk and enemy animations.
+    engine::AnimationCache* animationCache() const;
     void positionFillDefference(engine::Node* node);
     void animationInit();
     void initUserGameData(int) {}
@@ -159,15 +174,8 @@ public:
     // The timer key of boostItemTimeCount, which stops itself through it.
     static constexpr const char* kBoostCountdownKey = "boostItemTimeCount";
 
-    // --- purchases paid in hearts (the confirmation's yes) ---
-    // The confirmed purchase of `good` at pendingPrice may go on: the price is not negative and the
-    // balance still covers it; otherwise one log line, the busy flag cleared, false.
-    bool heartsStillCover(const char* good);
-    // Refuses the confirmed purchase (already owned, a limit reached): one log line, busy flag cleared.
-    void refusePurchase(const char* good, const char* reason);
-    // Takes pendingPrice hearts. The screen calls it after it has delivered the good and flushed the
-    // store, so a kill in between leaves the good unpaid, never the hearts paid without the good.
-    void payPendingHearts();
+    // --- purchases: a flow over this screen's store, settings table and wallet ---
+    common::PurchaseFlow purchaseFlow();
 
     // --- economy ---
     void updateFecundity();
@@ -262,6 +270,7 @@ public:
 
 protected:
     static void logCreateFailure(const char* name);
+    engine::SpriteFrameCache* sheetCache() const;
 
 public:
     // Members the screens share (see the screen convention): plain pointers point into this
@@ -270,34 +279,8 @@ public:
     engine::KeyValueStore* userDefault = nullptr;
     engine::ValueMap settings;
     engine::ValueMap adFrequency;
-    engine::ValueMap classLevelData;
     int releaseClass = 0;
-    engine::SpriteFrameCache* headFootCache = nullptr;
-    engine::SpriteFrameCache* commonCache = nullptr;
-    engine::SpriteFrameCache* itemIconCache = nullptr;
-    engine::SpriteFrameCache* itemDialogCache = nullptr;
-    engine::SpriteFrameCache* classesCache = nullptr;
-    engine::SpriteFrameCache* classIconCache = nullptr;
-    engine::SpriteFrameCache* classDialog01Cache = nullptr;
-    engine::SpriteFrameCache* classDialog02Cache = nullptr;
-    engine::AnimationCache* animationCache = nullptr;
-    engine::Widget* mainRoot = nullptr;
-    engine::Widget* classRoot = nullptr;
-    engine::Widget* shopRoot = nullptr;
-    engine::Widget* recordRoot = nullptr;
     engine::ScrollView* scrollMain = nullptr;
-    engine::Layout* productionLayout = nullptr;
-    engine::Button* btnRanking = nullptr;
-    engine::ImageView* imgCount = nullptr;
-    engine::ImageView* imgSquare = nullptr;
-    engine::ValueMap productionData;
-    int pendingFecundityLevel = 0;
-    std::string pendingKey;
-    int pendingItemNo = 0;
-    int pendingRow = 0;
-    int pendingPrice = 0;
-    int pendingClass = 0;
-    int pendingLevel = 0;
     engine::Widget* headerRoot = nullptr;
     engine::Layout* layoutHeader = nullptr;
     engine::Button* btnTm = nullptr;

@@ -86,7 +86,7 @@ void onTutorialOk(Common& screen, int number) {
     switch (number) {
         case kDialogCallToRelease:
             storeProgress(store, 2);
-            pointInto(screen, screen.imgSquare, 180.0f, engine::Vec2(588.0f, -15.0f));
+            pointInto(screen, engine::findWidgetByName<engine::ImageView>(screen.scrollMain, "imgSquare"), 180.0f, engine::Vec2(588.0f, -15.0f));
             break;
         case kDialogBeforeClasses:
             // The screen's own action: a screen replaced meanwhile opens nothing.

@@ -112,6 +112,14 @@ public:
     engine::Sprite* mainChara01 = nullptr;
     engine::Button* btnDoor = nullptr;
 
+    // Non-owning pointers into this screen's tree, set by setupScreen: the root of "Main.json",
+    // the square and its ranking button.
+    engine::Widget* mainRoot = nullptr;
+    engine::ImageView* imgSquare = nullptr;
+    engine::Button* btnRanking = nullptr;
+    // The class level shown in the open class dialog.
+    engine::ValueMap classLevelData;
+
 private:
     // Handlers of the class panel and the class dialog (touch ends only).
     void lvUpBtnEvent(int classNumber);

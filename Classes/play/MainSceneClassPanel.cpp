@@ -214,7 +214,7 @@ std::string countText(const MainScene& screen, int units) {
 }
 
 engine::SpriteFramePtr classPicture(const MainScene& screen, int c, int level) {
-    engine::SpriteFrameCache* cache = c <= 5 ? screen.classDialog01Cache : screen.classDialog02Cache;
+    engine::SpriteFrameCache* cache = c <= 5 ? screen.classDialog01Cache() : screen.classDialog02Cache();
     if (cache == nullptr) cache = engine::SpriteFrameCache::getInstance();
     return cache->getSpriteFrameByName(named("%02d_lv%02d_on.png", c, level));
 }

@@ -152,6 +152,12 @@ void AbsenceSettlement::settle(int64_t now, const engine::ValueMap& packaged) {
         int repelled = 0;
         const int raids = raidCount();
         for (int i = 1; i <= raids; ++i) {
+            // A raid whose time was never drawn (the count raised by a download while away) is
+            // not due: read as 0 it would fall due at once.
+            if (!store_.hasKey(StoreKeys::raidNoticeTime(i))) {
+                engine::logInfo("absence: raid %d has no time drawn; not due", i);
+                break;
+            }
             const int64_t due = store_.getIntegerForKey(StoreKeys::raidNoticeTime(i), 0);
             if (!settleRaid(i, due, elapsed, defences, backgroundTime, now, ledger, repelled)) break;
         }

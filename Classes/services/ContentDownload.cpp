@@ -95,6 +95,8 @@ bool ContentDownload::fetch(File file, const Server& server) {
     request.connectTimeoutSeconds = server.connectTimeoutSeconds;
     request.totalTimeoutSeconds = server.totalTimeoutSeconds;
     request.tag = infoOf(file).name;
+    // A runaway table fails while it arrives instead of taking its size in memory first.
+    if (file == File::Settings) request.maxBodyBytes = SettingsTable::serverSizeLimit();
     const uint64_t id = engine::HttpClient::getInstance().send(
         request, [file](const engine::HttpResponse& response) { onResponse(file, response); });
     if (id == 0) {
@@ -128,6 +130,10 @@ std::string ContentDownload::problemWith(File file, const engine::HttpResponse& 
     if (response.body.size() <= threshold) {
         return "answer of " + std::to_string(response.body.size()) + " bytes, not more than " +
                std::to_string(threshold);
+    }
+    if (file == File::Settings && response.body.size() > SettingsTable::serverSizeLimit()) {
+        return "answer of " + std::to_string(response.body.size()) + " bytes, more than the " +
+               std::to_string(SettingsTable::serverSizeLimit()) + " a table may have";
     }
     return contentProblem(file, response.body);
 }

@@ -96,23 +96,48 @@ void PointManager::postPointUpdateNotification() {
     engine::logInfo("AppC:point_update");
 }
 
+void PointManager::landCarryInFlight() {
+    if (!store()->hasKey(kCarryToKey)) return;
+    const int carryTo = store()->getIntegerForKey(kCarryToKey, 0);
+    const int held = engine::AppCCloudPlugin::Purchase::getItemCount(kPointItem);
+    // The service holding the promised count is the sign that the carry reached it before the end.
+    if (held != carryTo) {
+        const int carry = store()->getIntegerForKey(kCarryKey, 0);
+        engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, addSaturating(held, carry));
+        engine::logInfo("AppC: %d hearts carried over when the game last ended join the service's count", carry);
+    }
+}
+
 void PointManager::switchOver() {
+    landCarryInFlight();
     const int keptApart = store()->getIntegerForKey(kLocalHeartsKey, 0);
     if (keptApart > 0) {
         const int held = engine::AppCCloudPlugin::Purchase::getItemCount(kPointItem);
-        engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, addSaturating(held, keptApart));
+        const int carryTo = addSaturating(held, keptApart);
+        // Written down before the service is told, so an end between the two carries them once.
+        store()->setIntegerForKey(kCarryKey, keptApart);
+        store()->setIntegerForKey(kCarryToKey, carryTo);
+        store()->setIntegerForKey(kLocalHeartsKey, 0);
+        store()->flush();
+        engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, carryTo);
         engine::logInfo("AppC: %d hearts earned before the service was ready join its count", keptApart);
     }
     // Set once, the first time the service is ready, and never cleared.
     store()->setBoolForKey(kAppCReadyKey, true);
     store()->setIntegerForKey(kLocalHeartsKey, 0);
+    store()->setIntegerForKey(kCarryKey, 0);
     store()->flush();
 }
 
 void PointManager::initNotification(int code, bool ready) {
     if (code != 0) return;
     if (!isAppCReady()) {
-        if (!ready) return;
+        if (!ready) {
+            // Stored as reported, so a store that has heard a report holds the key.
+            store()->setBoolForKey(kAppCReadyKey, false);
+            store()->flush();
+            return;
+        }
         switchOver();
     }
     if (!serviceHoldsCounts()) return;

@@ -3,7 +3,8 @@
 // service has ever reported ready ("appc" false) the key-value store is the only copy; from then
 // on the service holds the counts and the store mirrors them. Hearts earned before that first
 // report are also kept apart ("point_before_appc"), because the report replaces the local count
-// by the service's: they are added to the service's count at the switch-over. Engine thread only.
+// by the service's: they are added to the service's count at the switch-over, exactly once even
+// when the process ends half-way through it. Engine thread only.
 
 #include <string>
 
@@ -46,6 +47,8 @@ public:
     static constexpr const char* kPointKey = common::StoreKeys::kPoint;
     static constexpr const char* kAppCReadyKey = common::StoreKeys::kAppC;
     static constexpr const char* kLocalHeartsKey = common::StoreKeys::kPointBeforeAppC;
+    static constexpr const char* kCarryKey = common::StoreKeys::kPointAppCCarry;
+    static constexpr const char* kCarryToKey = common::StoreKeys::kPointAppCCarryTo;
     static constexpr const char* kPointUpdate = "point_update";
     static constexpr const char* kChargesUpdate = "updateChargesLabel";
 
@@ -54,6 +57,9 @@ private:
     // The first ready report: the hearts kept apart join the service's count, then the wallet
     // switches over.
     static void switchOver();
+    // A carry the last run wrote down but may not have seen through: made good when the service
+    // does not hold its count yet.
+    static void landCarryInFlight();
     static void restoreServiceCounts();
     // Copy the service's counts into their mirrors in the store.
     static void mirrorServicePoint();

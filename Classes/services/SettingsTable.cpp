@@ -1,5 +1,6 @@
 #include "services/SettingsTable.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <memory>
@@ -51,10 +52,11 @@ bool kindFits(const Value& reference, const Value& candidate) {
 // packaged value stands in for it. The packaged table lies inside every range.
 struct CountRange {
     std::vector<std::string> path;
-    int64_t lowest;
-    int64_t highest;
+    double lowest;
+    double highest;
 };
 const CountRange kCountRanges[] = {
+    {{"common", "REINCARNATION_BONUS"}, 0, 10},     // production bonus per reincarnation; ±1e300 garbles its text
     {{"common", "RAID_ATTACK"}, 1, 100},            // attacks per raid
     {{"common", "BOSS_LIFE"}, 0, 100},              // taps to beat the boss; 0 reads as 1, above 100 a tap takes nothing
     {{"common", "CLASS_SHOW_MAX"}, 0, 20},          // walkers per class row
@@ -106,16 +108,17 @@ void keepCountsInRange(const ValueMap& packaged, ValueMap& server) {
     for (const CountRange& range : kCountRanges) {
         const Value& value = valueAt(server, range.path);
         if (value.isNull()) continue;  // the fit check has let an absent optional entry through
-        const int64_t number = value.asInt64();
+        const double number = value.asDouble();
         // A count that stays wrong over reloads is told once, as a refusal is.
         const std::string topic = countTopic(range);
-        if (number >= range.lowest && number <= range.highest) {
+        if (number >= range.lowest && number <= range.highest) {  // false for NaN
             engine::Log::forgetRepeats(topic.c_str());
             continue;
         }
         engine::logRepeating(topic.c_str(), engine::LogLevel::Warning,
-                             "%s: %s is %" PRId64 ", outside %" PRId64 " to %" PRId64 "; the packaged value is used",
-                             SettingsTable::kServerName, joined(range.path).c_str(), number, range.lowest, range.highest);
+                             "%s: %s is %s, outside %g to %g; the packaged value is used", SettingsTable::kServerName,
+                             joined(range.path).c_str(), value.asString().substr(0, 40).c_str(), range.lowest,
+                             range.highest);
         replaceAt(server, range.path, 0, valueAt(packaged, range.path));
     }
 }
@@ -144,19 +147,40 @@ std::string SettingsTable::findMismatch(const ValueMap& reference, const ValueMa
 
 ValueMap SettingsTable::loadPackaged() { return engine::FileUtils::getValueMapFromFile(kPackagedName); }
 
+uint64_t SettingsTable::serverSizeLimit() {
+    const int64_t packaged = engine::FileUtils::getFileSize(kPackagedName);
+    return static_cast<uint64_t>(std::max<int64_t>(packaged, 0)) * kServerSizeFactor;
+}
+
 namespace {
 
 // The downloaded table when it wins over `packaged`; nothing when the packaged one is used.
 std::optional<ValueMap> serverTable(const ValueMap& packaged) {
     const std::string serverPath = engine::FileUtils::getWritablePath() + SettingsTable::kServerName;
     if (!engine::FileUtils::isFileExist(serverPath)) {
+        if (engine::FileUtils::isDirectoryExist(serverPath)) {
+            engine::logRepeating(kRefusalTopic, engine::LogLevel::Warning,
+                                 "%s in the writable folder is a folder, not a table; the packaged settings are used",
+                                 SettingsTable::kServerName);
+            return std::nullopt;
+        }
         engine::Log::forgetRepeats(kRefusalTopic);
         forgetCountRepeats();
         return std::nullopt;
     }
     // A refusal is told once, not at every reload.
+    const int64_t size = engine::FileUtils::getFileSize(serverPath);
+    if (size > 0 && static_cast<uint64_t>(size) > SettingsTable::serverSizeLimit()) {
+        engine::logRepeating(kRefusalTopic, engine::LogLevel::Warning,
+                             "%s is %" PRId64 " bytes, more than the %" PRIu64
+                             " allowed (%" PRIu64 " times the packaged table); the packaged settings are used",
+                             SettingsTable::kServerName, size, SettingsTable::serverSizeLimit(),
+                             SettingsTable::kServerSizeFactor);
+        return std::nullopt;
+    }
     std::string problem;
-    ValueMap server = engine::FileUtils::getValueMapFromFile(serverPath, problem);
+    // The limit again, for a file that grows while it is read.
+    ValueMap server = engine::FileUtils::getValueMapFromFile(serverPath, problem, SettingsTable::serverSizeLimit());
     if (server.empty()) {
         engine::logRepeating(kRefusalTopic, engine::LogLevel::Warning,
                              "%s does not parse (%s); the packaged settings are used", SettingsTable::kServerName,

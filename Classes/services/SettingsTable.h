@@ -10,6 +10,7 @@
 // `SettingsTable`, and it is read again only when a download has replaced the writable folder's
 // copy.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ class SettingsTable final {
 public:
     static constexpr const char* kPackagedName = "settings.plist";
     static constexpr const char* kServerName = "settings_server.plist";
+    // A downloaded table may be this many times the packaged one's size; a larger one is refused
+    // unread, so a hostile file cannot take the memory of many copies of it.
+    static constexpr uint64_t kServerSizeFactor = 4;
 
     // The run's table: the one the application object or a running screen holds, else read now.
     static std::shared_ptr<SettingsTable> shared();
@@ -37,6 +41,8 @@ public:
 
     // The table every screen and the application object read, from the files.
     static engine::ValueMap load();
+    // The most bytes a "settings_server.plist" may hold, downloaded or in the writable folder.
+    static uint64_t serverSizeLimit();
     // The packaged table alone.
     static engine::ValueMap loadPackaged();
     // Empty when `candidate` may replace `reference`; otherwise the first path that is missing or of the wrong kind.

@@ -101,6 +101,10 @@ public:
     static constexpr IntKey kPoint{"point"};
     static constexpr BoolKey kAppC{"appc"};
     static constexpr IntKey kPointBeforeAppC{"point_before_appc"};
+    // The carry under way at the cloud's first report: its hearts, and the cloud's count once
+    // they have reached it.
+    static constexpr IntKey kPointAppCCarry{"point_appc_carry"};
+    static constexpr IntKey kPointAppCCarryTo{"point_appc_carry_to"};
     static constexpr IndexedIntKey kChargesCount{"charges%02d_count"};
 
     // Counts.

@@ -13,9 +13,11 @@
 // of the purchase dialogs of defences and class items).
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frame/Common.h"
+#include "services/PurchaseFlow.h"
 #include "platform/widgets.h"
 
 class ShopScene final : public Common {
@@ -122,6 +124,10 @@ public:
     engine::Button* btnHeartGet = nullptr;
     engine::Button* btnHeartBig = nullptr;
     engine::Button* btnReview = nullptr;
+
+    // The root of "Class.json" on this screen and the heart counter, set by setupScreen.
+    engine::Widget* shopRoot = nullptr;
+    engine::ImageView* imgCount = nullptr;
 
 private:
     // (1136 - window height) - banner height once ads are removed: what every panel moves by.
@@ -236,6 +242,18 @@ private:
     std::weak_ptr<engine::Widget> shareDialog_;
     // The dialog whose heart press left the payload now waiting for an answer.
     std::weak_ptr<engine::Widget> askingDialog_;
+    // What the question asked: the good's number (boost, defence, removal or charge kind), its
+    // class and row, its store key.
+    struct ShopGood {
+        int item = 0;
+        int classNumber = 0;
+        int row = 0;
+        std::string key;
+    };
+    common::PendingPurchase<ShopGood> heartPurchase_;
+    // The flow's checks at the yes and its refusal line; a refused purchase is no longer under way.
+    bool heartsStillCover(common::PurchaseFlow& flow, const common::HeartRequest<ShopGood>& request);
+    void refusePurchase(const std::string& good, const char* reason);
 
     // Share and review (ShopSceneShare.cpp).
     // Loads a dialog layout and finds its panel; null when either is missing. The goods dialogs'
@@ -265,7 +283,8 @@ private:
     // Removal (ShopSceneRemoval.cpp).
     void deleteHeartBtnEvent(int price, int kind);
     // The answer is for the removal dialog's question of `kind`, still open; uses the payload up.
-    bool takeRemovalAnswer(int kind);
+    // The price of the removal the answer is for, when it may go on.
+    std::optional<int> takeRemovalAnswer(int kind);
     void markRemovalBought(const char* buttonName, const char* storeKey, int kind);
     // Ends the raid of this screen for good: no pending step acts, music and badge as without raid.
     void stopRaidForGood(bool raidWasUnderWay);

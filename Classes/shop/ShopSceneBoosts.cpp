@@ -174,9 +174,7 @@ void ShopScene::boostHeartBtnEvent(int price, int boost, const std::string& coun
         engine::logInfo("boost %d: %d hearts do not cover the price", boost, common::PointManager::getPoint());
         return;
     }
-    pendingPrice = price;
-    pendingItemNo = boost;
-    pendingKey = countKey;
+    heartPurchase_.ask({"boost", price, {boost, 0, 0, countKey}});
     askingDialog_ = dialogs().root();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kGetBoost);
 }
@@ -193,26 +191,20 @@ bool ShopScene::askingDialogStillOpen() const {
 
 void ShopScene::getBoost(void*) {
     // An answer uses the question's payload up, whatever comes of it: only a new press asks again.
-    const int boost = pendingItemNo;
-    const std::string countKey = pendingKey;
+    const auto request = heartPurchase_.answer();
     const bool asked = askingDialogStillOpen();
-    pendingItemNo = 0;
-    pendingKey.clear();
     askingDialog_.reset();
-    if (!asked || !isBoostItem(boost) || countKey != countKeyOf(boost)) {
+    const int boost = request ? request->payload.item : 0;
+    const std::string countKey = request ? request->payload.key : std::string();
+    if (!asked || !request || !isBoostItem(boost) || countKey != countKeyOf(boost)) {
         engine::logInfo("getBoost: no boost dialog waits for this answer; nothing is paid");
-        pendingPrice = 0;
         return;
     }
-    if (!heartsStillCover("boost")) {
-        pendingPrice = 0;
-        return;
-    }
-    const int bought = SafeNumber::toInt(static_cast<double>(userDefault->getIntegerForKey(countKey, 0)) + 1.0);
-    userDefault->setIntegerForKey(countKey, bought);
-    userDefault->flush();
-    payPendingHearts();
-    pendingPrice = 0;
+    common::PurchaseFlow flow = purchaseFlow();
+    if (!heartsStillCover(flow, *request)) return;
+    flow.storeThenPay(request->price, [&countKey](engine::KeyValueStore& store) {
+        store.setIntegerForKey(countKey, SafeNumber::toInt(static_cast<double>(store.getIntegerForKey(countKey, 0)) + 1.0));
+    });
 
     const int price = heartPriceOf(section("item").at("boost").at(std::to_string(boost)), boost);
     if (!affordable(price)) lockButton(dialogs().btnHeart());

@@ -177,8 +177,7 @@ void ShopScene::chargesUseBtnEvent(int kind, engine::Button& use, const engine::
         greyOut(use);
         return;
     }
-    pendingItemNo = kind;
-    pendingKey.clear();
+    heartPurchase_.ask({"charges", 0, {kind, 0, 0, {}}});
     askingDialog_ = own;
     // A no gives the button back while the dialog is open and a charge is still held.
     const std::weak_ptr<engine::Widget> asked = own;
@@ -203,10 +202,10 @@ void ShopScene::chargesBuyBtnEvent(engine::Button& buy, const engine::Widget* ow
 
 void ShopScene::useChargesItem(void*) {
     // An answer uses the question's payload up, whatever comes of it.
-    const int kind = pendingItemNo;
+    const auto request = heartPurchase_.answer();
+    const int kind = request ? request->payload.item : 0;
     const engine::WidgetPtr asking = askingDialog_.lock();
     const engine::WidgetPtr dialog = openChargesDialog();
-    pendingItemNo = 0;
     askingDialog_.reset();
     if (!dialog || asking != dialog || dialog != dialogs().root() || !isChargeKind(kind)) {
         engine::logInfo("useCharges: no charges dialog waits for this answer; nothing is used");

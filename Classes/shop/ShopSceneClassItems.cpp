@@ -136,7 +136,7 @@ void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
     }
     const long long cost = SafeNumber::parseInt64(classItemEntry(classNumber).at("release").asString());
     // Paid unflushed: the item's flush writes both, so a kill leaves both or neither.
-    if (!common::Economy(*userDefault, settings).payWithoutFlush(cost)) {
+    if (!purchaseFlow().payInCountWithoutFlush(cost)) {
         canNotReleased();
         return;
     }
@@ -151,10 +151,7 @@ void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
 void ShopScene::itemHeartBtnEvent(int price, int classNumber, int line) {
     if (dialogs().isBusy()) return;
     Sounds::playSE(kSoundOpen);
-    pendingPrice = price;
-    pendingClass = classNumber;
-    pendingRow = line;
-    pendingKey = StoreKeys::classItem(classNumber);
+    heartPurchase_.ask({"a class item", price, {0, classNumber, line, StoreKeys::classItem(classNumber)}});
     askingDialog_ = dialogs().root();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kGetItem);
 }
@@ -163,17 +160,17 @@ bool ShopScene::itemDialogAsking() const { return askingDialogStillOpen() && ite
 
 void ShopScene::getItem(void*) {
     // An answer uses the question's payload up, whatever comes of it.
-    const int classNumber = pendingClass;
-    const int line = pendingRow;
-    const std::string key = pendingKey;
+    const auto request = heartPurchase_.answer();
     const bool asked = itemDialogAsking();
-    pendingKey.clear();
     askingDialog_.reset();
-    if (!asked || !isClassNumber(classNumber) || key != StoreKeys::classItem(classNumber)) {
+    const int classNumber = request ? request->payload.classNumber : 0;
+    const int line = request ? request->payload.row : 0;
+    const std::string key = request ? request->payload.key : std::string();
+    if (!asked || !request || !isClassNumber(classNumber) || key != StoreKeys::classItem(classNumber)) {
         engine::logInfo("getItem: no class item dialog waits for this answer; nothing is paid");
-        pendingPrice = 0;
         return;
     }
+    common::PurchaseFlow flow = purchaseFlow();
     const auto stillSold = [&] {
         if (userDefault->getBoolForKey(key, false)) {
             refusePurchase("a class item", "it is owned already");
@@ -185,17 +182,14 @@ void ShopScene::getItem(void*) {
         }
         return true;
     };
-    if (!heartsStillCover("a class item") || !stillSold()) {
-        pendingPrice = 0;
+    if (!heartsStillCover(flow, *request) || !stillSold()) {
         lockPayButton(dialogs().btnHeart());
         return;
     }
     dialogs().setBusy(true);
     if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setVisible(false);
     if (dialogs().btnHeart() != nullptr) dialogs().btnHeart()->setVisible(false);
-    storeClassItem(classNumber);
-    payPendingHearts();
-    pendingPrice = 0;
+    flow.storeThenPay(request->price, [this, classNumber](engine::KeyValueStore&) { storeClassItem(classNumber); });
     updatePointLabel(0.0f);
     showClassItemBought(classNumber, line);
 }

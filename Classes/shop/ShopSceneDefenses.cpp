@@ -222,9 +222,7 @@ void ShopScene::defenseHeartBtnEvent(int kind) {
                         common::PointManager::getPoint(), price);
         return;
     }
-    pendingPrice = price;
-    pendingItemNo = kind;
-    pendingKey = defenseKey(kind);
+    heartPurchase_.ask({kind == kDefence ? "a defence" : "a defence limit place", price, {kind, 0, 0, defenseKey(kind)}});
     askingDialog_ = dialogs().root();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kDefenseHeart);
 }
@@ -235,38 +233,34 @@ bool ShopScene::defenseDialogAsking() const {
 
 void ShopScene::getDefense(void*) {
     // An answer uses the question's payload up, whatever comes of it.
-    const int kind = pendingItemNo;
-    const std::string key = pendingKey;
+    const auto request = heartPurchase_.answer();
     const bool asked = defenseDialogAsking();
-    pendingItemNo = 0;
-    pendingKey.clear();
     askingDialog_.reset();
-    if (!asked || !isDefenseKind(kind) || key != defenseKey(kind)) {
+    const int kind = request ? request->payload.item : 0;
+    const std::string key = request ? request->payload.key : std::string();
+    if (!asked || !request || !isDefenseKind(kind) || key != defenseKey(kind)) {
         engine::logInfo("defenseHeart: no defence dialog waits for this answer; nothing is paid");
-        pendingPrice = 0;
         return;
     }
-    const char* good = kind == kDefence ? "a defence" : "a defence limit place";
+    common::PurchaseFlow flow = purchaseFlow();
     const auto stillSold = [&] {
         if (!defenseCanGrow(kind)) {
-            refusePurchase(good, "the limit is reached");
+            refusePurchase(request->good, "the limit is reached");
             return false;
         }
-        if (pendingPrice != defenseHeartPrice(kind)) {
-            refusePurchase(good, "its price changed since the question");
+        if (request->price != defenseHeartPrice(kind)) {
+            refusePurchase(request->good, "its price changed since the question");
             return false;
         }
         return true;
     };
-    if (!heartsStillCover(good) || !stillSold()) {
-        pendingPrice = 0;
+    if (!heartsStillCover(flow, *request) || !stillSold()) {
         updateDefenseLabel(kind);
         return;
     }
-    userDefault->setIntegerForKey(key, plusOne(userDefault->getIntegerForKey(key, 0)));
-    userDefault->flush();
-    payPendingHearts();
-    pendingPrice = 0;
+    flow.storeThenPay(request->price, [&key](engine::KeyValueStore& store) {
+        store.setIntegerForKey(key, plusOne(store.getIntegerForKey(key, 0)));
+    });
     updatePointLabel(0.0f);
     updateDefenseLabel(kind);
 }

@@ -100,3 +100,16 @@ void ShopScene::lockPayButton(engine::Button* button) {
     button->setEnabled(false);
     if (engine::Node* lock = button->getChildByName("imgLock")) lock->setVisible(true);
 }
+
+// ------------------------------------------------------------------ heart purchases
+
+bool ShopScene::heartsStillCover(common::PurchaseFlow& flow, const common::HeartRequest<ShopGood>& request) {
+    if (flow.heartsCover(request.good, request.price)) return true;
+    dialogs().setBusy(false);
+    return false;
+}
+
+void ShopScene::refusePurchase(const std::string& good, const char* reason) {
+    common::PurchaseFlow::refuse(good, reason);
+    dialogs().setBusy(false);
+}

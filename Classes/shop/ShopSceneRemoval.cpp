@@ -30,6 +30,9 @@ using common::StoreKeys;
 
 namespace {
 
+// A raid ended before its attacks ran out: the outcome of one beaten off.
+constexpr int kRaidBeatenOff = 3;
+
 constexpr int kAdRemoval = 3;
 constexpr int kEnemyRemoval = 4;
 constexpr int kDialogZ = 15;
@@ -160,40 +163,32 @@ void ShopScene::deleteHeartBtnEvent(int price, int kind) {
                         common::PointManager::getPoint());
         return;
     }
-    pendingPrice = price;
-    pendingItemNo = kind;
-    pendingKey = removal->flag.name;
+    heartPurchase_.ask({removal->flag.name, price, {kind, 0, 0, removal->flag.name}});
     askingDialog_ = dialogs().root();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), removal->action);
 }
 
 // ------------------------------------------------------------------ the answers
 
-bool ShopScene::takeRemovalAnswer(int kind) {
+std::optional<int> ShopScene::takeRemovalAnswer(int kind) {
     const Removal* removal = removalOf(kind);
+    const auto request = heartPurchase_.answer();
     const engine::WidgetPtr asking = askingDialog_.lock();
-    const bool asked = asking && asking == removalDialog_.lock() && asking == dialogs().root() &&
-                       dialogs().isOpen(asking.get()) && pendingItemNo == kind && removal != nullptr &&
-                       pendingKey == removal->flag.name;
-    pendingItemNo = 0;
-    pendingKey.clear();
+    const bool asked = asking && asking == removalDialog_.lock() && asking == dialogs().root() && dialogs().isOpen(asking.get()) &&
+                       request && request->payload.item == kind && removal != nullptr && request->payload.key == removal->flag.name;
     askingDialog_.reset();
     if (!asked) {
         engine::logInfo("%s: no removal dialog waits for this answer; nothing is paid",
                         removal != nullptr ? removal->action.name : "removal");
-        pendingPrice = 0;
-        return false;
+        return std::nullopt;
     }
     if (userDefault->getBoolForKey(removal->flag)) {
-        refusePurchase(removal->flag, "it is bought already");
-        pendingPrice = 0;
-        return false;
+        refusePurchase(request->good, "it is bought already");
+        return std::nullopt;
     }
-    if (!heartsStillCover(removal->flag)) {
-        pendingPrice = 0;
-        return false;
-    }
-    return true;
+    common::PurchaseFlow flow = purchaseFlow();
+    if (!heartsStillCover(flow, *request)) return std::nullopt;
+    return request->price;
 }
 
 void ShopScene::markRemovalBought(const char* buttonName, const char* storeKey, int kind) {
@@ -204,12 +199,10 @@ void ShopScene::markRemovalBought(const char* buttonName, const char* storeKey, 
 }
 
 void ShopScene::adDelete(void*) {
-    if (!takeRemovalAnswer(kAdRemoval)) return;
+    const std::optional<int> price = takeRemovalAnswer(kAdRemoval);
+    if (!price) return;
     const Removal& removal = *removalOf(kAdRemoval);
-    userDefault->setBoolForKey(removal.flag, true);
-    userDefault->flush();
-    payPendingHearts();
-    pendingPrice = 0;
+    purchaseFlow().storeThenPay(*price, [&removal](engine::KeyValueStore& store) { store.setBoolForKey(removal.flag, true); });
 
     if (engine::Node* backing = getChildByTag(kTagBannerBacking)) removeChild(backing, true);
     Ads::AdManager::hideBanner();
@@ -219,16 +212,21 @@ void ShopScene::adDelete(void*) {
 }
 
 void ShopScene::enemyDelete(void*) {
-    if (!takeRemovalAnswer(kEnemyRemoval)) return;
+    const std::optional<int> price = takeRemovalAnswer(kEnemyRemoval);
+    if (!price) return;
     const Removal& removal = *removalOf(kEnemyRemoval);
     const bool raidWasUnderWay = userDefault->getBoolForKey(StoreKeys::kRaidNow);
-    userDefault->setBoolForKey(StoreKeys::kRaidNow, false);
-    userDefault->setInteger64ForKey(StoreKeys::kRaidSchedule, 0);
-    userDefault->setIntegerForKey(StoreKeys::kRaidScheduleTime, 0);
-    userDefault->setBoolForKey(removal.flag, true);
-    userDefault->flush();
-    payPendingHearts();
-    pendingPrice = 0;
+    purchaseFlow().storeThenPay(*price, [&removal, raidWasUnderWay](engine::KeyValueStore& store) {
+        if (raidWasUnderWay) {
+            // The raid it ends gets an outcome, as one beaten off does; the records keep its losses.
+            const int raid = store.getIntegerForKey(StoreKeys::kRaidCount, 0);
+            if (raid > 0) store.setIntegerForKey(StoreKeys::beatOffPattern(raid), kRaidBeatenOff);
+        }
+        store.setBoolForKey(StoreKeys::kRaidNow, false);
+        store.setInteger64ForKey(StoreKeys::kRaidSchedule, 0);
+        store.setIntegerForKey(StoreKeys::kRaidScheduleTime, 0);
+        store.setBoolForKey(removal.flag, true);
+    });
 
     stopRaidForGood(raidWasUnderWay);
     markRemovalBought(removal.buttonName, removal.flag, kEnemyRemoval);

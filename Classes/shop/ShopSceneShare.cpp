@@ -175,6 +175,7 @@ void ShopScene::giveReviewReward() {
         engine::logInfo("review: the reward was given before; nothing more");
         return;
     }
+    bool given = false;
     for (const char* key : kReviewBonusKeys) {
         const int boost = setting("dialog", key).asInt();
         if (!isBoostItem(boost)) {
@@ -184,6 +185,12 @@ void ShopScene::giveReviewReward() {
         const std::string countKey = common::StoreKeys::boostCount(boost);
         const int held = userDefault->getIntegerForKey(countKey, 0);
         userDefault->setIntegerForKey(countKey, common::SafeNumber::toInt(static_cast<double>(held) + 1.0));
+        given = true;
+    }
+    if (!given) {
+        // The player's one reward stays for a table that names a boost.
+        engine::logWarning("review: no bonus names a boost; the reward is kept for later");
+        return;
     }
     userDefault->setBoolForKey(StoreKeys::kGetReviewItem, true);
     userDefault->flush();

@@ -71,6 +71,10 @@ RuntimeStart Runtime::start(const RuntimeConfig& config) {
     TextureCache::setDecodingOnWorkers(config.decodeOnWorkers);
     const std::string folder = FileUtils::getWritablePath();
     if (!takeWritableFolder(folder)) return RuntimeStart::FolderInUse;
+    // Held by this process alone now, so no write of another copy is under way there.
+    if (const int leftovers = FileUtils::removeLeftoverTemporaries(folder); leftovers > 0) {
+        logInfo("removed %d temporary file(s) left by writes cut short in \"%s\"", leftovers, folder.c_str());
+    }
     KeyValueStore::setSharedPath(storePath(folder));
     // Opened now rather than at its first use, so a session that could not be kept never begins.
     if (KeyValueStore::getInstance()->isHeldElsewhere()) return RuntimeStart::StoreHeld;

@@ -1,11 +1,11 @@
 #include "platform/bridge/AppCItemStore.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -17,6 +17,27 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr size_t kShownInLog = 40;
+// Five counts take about a hundred bytes; a file far larger is not the service's.
+constexpr uintmax_t kMaxFileBytes = 64 * 1024;
+
+std::string shortened(const std::string& text) {
+    return text.size() > kShownInLog ? text.substr(0, kShownInLog) + "..." : text;
+}
+
+// A whole number from 0 to the int range, as the service keeps its counts.
+std::optional<int> wholeCount(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const uint64_t count = value.get<uint64_t>();
+        if (count > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(count);
+    }
+    if (!value.is_number_integer()) return std::nullopt;
+    const int64_t count = value.get<int64_t>();
+    if (count < 0 || count > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(count);
+}
 
 bool somethingAt(const std::string& path) {
     std::error_code error;
@@ -52,6 +73,11 @@ bool AppCItemStore::readText(std::string& text, std::string& reason) const {
         reason = "not a file";
         return false;
     }
+    const uintmax_t size = fs::file_size(filePath_, error);
+    if (!error && size > kMaxFileBytes) {
+        reason = std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) + " allowed";
+        return false;
+    }
     std::ifstream in(filePath_, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
@@ -69,15 +95,17 @@ void AppCItemStore::readCounts(const std::string& text, std::string& reason) {
         return;
     }
     for (const auto& [item, value] : root.items()) {
-        if (!value.is_number_integer()) {
-            logWarning("AppC: item \"%s\" has no whole count; ignored", item.c_str());
-            continue;
+        const std::optional<int> count = wholeCount(value);
+        if (!count) {
+            // A count the service cannot hold says the file is not the service's: taking it as 0
+            // would wipe the player's hearts.
+            reason = "item \"" + shortened(item) + "\" holds " + shortened(value.dump(-1, ' ', false,
+                                                                                    nlohmann::json::error_handler_t::replace)) +
+                     ", not a count";
+            counts_.clear();
+            return;
         }
-        const int64_t stored = value.is_number_unsigned()
-                                   ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), INT64_MAX))
-                                   : value.get<int64_t>();
-        counts_[item] = static_cast<int>(
-            std::clamp<int64_t>(stored, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        counts_[item] = *count;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The AppC stand-in's item counts: a small JSON object of item name to count in one file,
 // read once and written whole (atomically) after every change. A missing file is an empty
-// store. An unreadable one (cut short, garbage, a folder in its place) is set aside as
+// store. An unreadable one (cut short, garbage, a folder in its place, an item whose count is
+// not a whole number from 0 to the int range) is set aside as
 // "<file>.corrupt-<time>" with one log line, and the counts are unknown until one is set again:
 // the game then goes by the counts it mirrored rather than by zeros.
 

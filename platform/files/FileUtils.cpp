@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -100,11 +102,9 @@ void logRefused(const std::string& name) {
     logError("FileUtils: refused \"%s\": asset names may not contain \"..\"", name.c_str());
 }
 
-std::optional<std::string> readBytes(const std::string& path) {
+// The size read once decides how much is read, so a file that grows meanwhile is cut at it.
+std::optional<std::string> readBytes(const std::string& path, uintmax_t size) {
     if (readObserver()) readObserver()(path);
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes(static_cast<size_t>(size), '\0');
@@ -121,8 +121,9 @@ struct ReadProblem {
 
 void logProblem(const ReadProblem& problem) { logLine(problem.level, "FileUtils: " + problem.text); }
 
-// The bytes of an asset name or absolute path, or nothing and the reason.
-std::optional<std::string> readFile(const std::string& name, ReadProblem& problem) {
+// The bytes of an asset name or absolute path, or nothing and the reason; a file of more than
+// `maxBytes` (0: no limit) is not read.
+std::optional<std::string> readFile(const std::string& name, ReadProblem& problem, uint64_t maxBytes = 0) {
     const Resolved found = resolve(name);
     if (found.refused) {
         problem = {LogLevel::Error, "refused \"" + name + "\": asset names may not contain \"..\""};
@@ -132,7 +133,18 @@ std::optional<std::string> readFile(const std::string& name, ReadProblem& proble
         problem = {LogLevel::Warning, "\"" + name + "\" not found"};
         return std::nullopt;
     }
-    std::optional<std::string> bytes = readBytes(found.path);
+    std::error_code error;
+    const uintmax_t size = fs::file_size(found.path, error);
+    if (error) {
+        problem = {LogLevel::Error, "cannot read \"" + found.path + "\""};
+        return std::nullopt;
+    }
+    if (maxBytes > 0 && size > maxBytes) {
+        problem = {LogLevel::Error, "\"" + name + "\" is " + std::to_string(size) + " bytes, more than the " +
+                                        std::to_string(maxBytes) + " allowed; not read"};
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = readBytes(found.path, size);
     if (!bytes) problem = {LogLevel::Error, "cannot read \"" + found.path + "\""};
     return bytes;
 }
@@ -159,17 +171,25 @@ const char* describe(Value::Type type) {
 }
 
 // A property list of the expected root kind, or nothing and the reason, which names the file.
-std::optional<Value> readPropertyList(const std::string& name, Value::Type rootType, ReadProblem& problem) {
-    const std::optional<std::string> bytes = readFile(name, problem);
+std::optional<Value> readPropertyList(const std::string& name, Value::Type rootType, ReadProblem& problem,
+                                      uint64_t maxBytes = 0) {
+    const std::optional<std::string> bytes = readFile(name, problem, maxBytes);
     if (!bytes) return std::nullopt;
     PropertyList::Problem parseProblem = PropertyList::Problem::None;
     std::optional<Value> root = PropertyList::parse(*bytes, &parseProblem);
     if (!root) {
         problem.level = LogLevel::Error;
-        problem.text = parseProblem == PropertyList::Problem::TooDeep
-                           ? "\"" + name + "\" nests deeper than " + std::to_string(PropertyList::kMaxDepth) +
-                                 " levels; not read"
-                           : "\"" + name + "\" is not a property list";
+        switch (parseProblem) {
+            case PropertyList::Problem::TooDeep:
+                problem.text = "\"" + name + "\" nests deeper than " + std::to_string(PropertyList::kMaxDepth) +
+                               " levels; not read";
+                break;
+            case PropertyList::Problem::TooMany:
+                problem.text = "\"" + name + "\" would make more than " + std::to_string(PropertyList::kMaxValues) +
+                               " values; not read";
+                break;
+            default: problem.text = "\"" + name + "\" is not a property list"; break;
+        }
         return std::nullopt;
     }
     if (root->getType() != rootType) {
@@ -207,6 +227,20 @@ void syncFolder(const std::string& folder) {
     ::close(descriptor);
 }
 
+// A write in progress goes to "<target>.tmp-XXXXXX" (mkstemp's six letters); a process killed
+// before the rename leaves that file behind.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryMarkSize = 5;
+constexpr size_t kTemporaryLetters = 6;
+
+bool isLeftoverTemporary(const std::string& name) {
+    if (name.size() < kTemporaryMarkSize + kTemporaryLetters + 1) return false;
+    const size_t mark = name.size() - kTemporaryLetters - kTemporaryMarkSize;
+    if (name.compare(mark, kTemporaryMarkSize, kTemporaryMark) != 0) return false;
+    return std::all_of(name.end() - kTemporaryLetters, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 bool writeAtomically(const char* data, size_t size, const std::string& path) {
     if (!isAbsolute(path)) {
         logError("FileUtils: refused to write \"%s\": not an absolute path", path.c_str());
@@ -216,7 +250,7 @@ bool writeAtomically(const char* data, size_t size, const std::string& path) {
     std::error_code folderError;
     fs::create_directories(folder, folderError);
 
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = path + kTemporaryMark + "XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {
         logError("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
@@ -281,6 +315,22 @@ bool FileUtils::isFileExist(const std::string& path) {
     return !found.path.empty() && isRegularFile(found.path);
 }
 
+bool FileUtils::isDirectoryExist(const std::string& path) {
+    const Resolved found = resolve(path);
+    if (found.refused) logRefused(path);
+    std::error_code error;
+    return !found.path.empty() && fs::is_directory(found.path, error);
+}
+
+int64_t FileUtils::getFileSize(const std::string& path) {
+    const Resolved found = resolve(path);
+    if (found.refused) logRefused(path);
+    if (found.path.empty() || !isRegularFile(found.path)) return -1;
+    std::error_code error;
+    const uintmax_t size = fs::file_size(found.path, error);
+    return error ? -1 : static_cast<int64_t>(size);
+}
+
 std::string FileUtils::getStringFromFile(const std::string& path) { return loadFile(path).value_or(std::string()); }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& path) {
@@ -328,9 +378,9 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& path) {
     return root ? std::move(*root).asValueMap() : ValueMap();
 }
 
-ValueMap FileUtils::getValueMapFromFile(const std::string& path, std::string& problem) {
+ValueMap FileUtils::getValueMapFromFile(const std::string& path, std::string& problem, uint64_t maxBytes) {
     ReadProblem found;
-    std::optional<Value> root = readPropertyList(path, Value::Type::Map, found);
+    std::optional<Value> root = readPropertyList(path, Value::Type::Map, found, maxBytes);
     problem = root ? std::string() : found.text;
     return root ? std::move(*root).asValueMap() : ValueMap();
 }
@@ -348,6 +398,19 @@ bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& abso
                    absolutePath.c_str());
     }
     return writeAtomically(xml.data(), xml.size(), absolutePath);
+}
+
+int FileUtils::removeLeftoverTemporaries(const std::string& folder) {
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!isLeftoverTemporary(name) || !it->is_regular_file(kind)) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) ++removed;
+    }
+    return removed;
 }
 
 bool FileUtils::readWholeFile(const std::string& path, std::string& bytes) {

@@ -135,8 +135,9 @@ std::optional<Value> PropertyList::parse(std::string_view bytes, Problem* proble
     Problem& found = problem ? *problem : ignored;
     found = Problem::NotAPropertyList;
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-    switch (PropertyListDepth::check(bytes, kMaxDepth)) {
+    switch (PropertyListDepth::check(bytes, kMaxDepth, kMaxValues)) {
         case PropertyListDepth::Verdict::TooDeep: found = Problem::TooDeep; return std::nullopt;
+        case PropertyListDepth::Verdict::TooMany: found = Problem::TooMany; return std::nullopt;
         case PropertyListDepth::Verdict::Unreadable: return std::nullopt;
         case PropertyListDepth::Verdict::Within: break;
     }

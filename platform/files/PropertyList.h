@@ -3,6 +3,7 @@
 
 #include "platform/value.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +14,13 @@ class PropertyList final {
 public:
     // Far deeper than any of the game's files; a list nested deeper is refused whole.
     static constexpr int kMaxDepth = 512;
+    // Well over a hundred times the values of the game's largest table.
+    static constexpr uint64_t kMaxValues = 200000;
 
-    enum class Problem { None, NotAPropertyList, TooDeep };
+    enum class Problem { None, NotAPropertyList, TooDeep, TooMany };
 
-    // XML or binary property list; nothing when the bytes are not one or nest deeper than
-    // kMaxDepth (which of the two is told through `problem`). Dates, data and uids have no
+    // XML or binary property list; nothing when the bytes are not one, nest deeper than
+    // kMaxDepth or would make more than kMaxValues values (which, through `problem`). Dates, data and uids have no
     // counterpart in the tree and become null values.
     static std::optional<Value> parse(std::string_view bytes, Problem* problem = nullptr);
     // XML text of the map. Null values cannot be written and are left out; their number is returned

@@ -1,5 +1,6 @@
 #include "platform/files/PropertyListDepth.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -132,8 +133,8 @@ struct PathStep {
 
 }  // namespace
 
-PropertyListDepth::Verdict PropertyListDepth::check(std::string_view bytes, int maxDepth) {
-    if (bytes.substr(0, kBinaryMagic.size()) == kBinaryMagic) return checkBinary(bytes, maxDepth);
+PropertyListDepth::Verdict PropertyListDepth::check(std::string_view bytes, int maxDepth, uint64_t maxValues) {
+    if (bytes.substr(0, kBinaryMagic.size()) == kBinaryMagic) return checkBinary(bytes, maxDepth, maxValues);
     return checkXml(bytes, maxDepth);
 }
 
@@ -170,31 +171,42 @@ PropertyListDepth::Verdict PropertyListDepth::checkXml(std::string_view text, in
     return Verdict::Within;
 }
 
-PropertyListDepth::Verdict PropertyListDepth::checkBinary(std::string_view bytes, int maxDepth) {
+PropertyListDepth::Verdict PropertyListDepth::checkBinary(std::string_view bytes, int maxDepth, uint64_t maxValues) {
     BinaryLayout layout{bytes};
     if (!layout.readTrailer()) return Verdict::Unreadable;
     std::vector<uint8_t> state(static_cast<size_t>(layout.objectCount), kUnseen);
     // Height of each finished object's subtree: 1 for a leaf.
     std::vector<int> height(static_cast<size_t>(layout.objectCount), 0);
+    // Values each object's subtree becomes once read: a child shared by many parents is copied
+    // into each, so a few hundred bytes can stand for billions of values.
+    std::vector<uint64_t> values(static_cast<size_t>(layout.objectCount), 0);
     std::vector<PathStep> path;
     auto enter = [&](uint64_t object) {
         Children children;
         if (!childrenOf(layout, object, children)) return false;
         state[object] = kOnPath;
         height[object] = 1;
+        values[object] = 1;
         path.push_back(PathStep{object, children});
         return true;
+    };
+    // Kept at most one past the limit, so the sum never overflows.
+    auto addValues = [&](uint64_t parent, uint64_t child) {
+        values[parent] = std::min(values[parent] + values[child], maxValues + 1);
+        return values[parent] <= maxValues;
     };
     if (!enter(layout.root)) return Verdict::Unreadable;
     while (!path.empty()) {
         PathStep& step = path.back();
         if (step.nextChild == step.children.count) {
             state[step.object] = kDone;
-            const int finished = height[step.object];
+            const uint64_t object = step.object;
+            const int finished = height[object];
             path.pop_back();
             if (!path.empty()) {
                 int& parent = height[path.back().object];
                 if (finished + 1 > parent) parent = finished + 1;
+                if (!addValues(path.back().object, object)) return Verdict::TooMany;
             }
             continue;
         }
@@ -208,6 +220,7 @@ PropertyListDepth::Verdict PropertyListDepth::checkBinary(std::string_view bytes
             if (level + height[child] > maxDepth) return Verdict::TooDeep;
             int& parent = height[step.object];
             if (height[child] + 1 > parent) parent = height[child] + 1;
+            if (!addValues(step.object, child)) return Verdict::TooMany;
             continue;
         }
         if (level + 1 > maxDepth) return Verdict::TooDeep;

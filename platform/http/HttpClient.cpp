@@ -27,6 +27,7 @@ struct Transfer {
     std::string logUrl;  // scheme, host and path only
     std::string tag;
     std::string body;
+    size_t maxBodyBytes = kMaxBodyBytes;
     bool bodyTooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
     HttpClient::Callback done;
@@ -113,7 +114,7 @@ long timeoutMilliseconds(double seconds, double fallback, const char* which, con
 size_t appendBody(char* data, size_t size, size_t count, void* userData) {
     auto* transfer = static_cast<Transfer*>(userData);
     const size_t bytes = size * count;
-    if (transfer->body.size() + bytes > kMaxBodyBytes) {
+    if (transfer->body.size() + bytes > transfer->maxBodyBytes) {
         transfer->bodyTooLarge = true;
         return 0;  // a short count makes curl fail the transfer
     }
@@ -173,7 +174,7 @@ bool configure(Transfer& transfer, const HttpRequest& request) {
 }
 
 std::string transportError(const Transfer& transfer, CURLcode result) {
-    if (transfer.bodyTooLarge) return "answer larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+    if (transfer.bodyTooLarge) return "answer larger than " + std::to_string(transfer.maxBodyBytes) + " bytes";
     std::string text = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(result);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
@@ -297,6 +298,7 @@ void HttpClient::startTransfer(uint64_t id, const HttpRequest& request, Callback
     transfer->url = withQuery(request.url, encodedQuery(easy, request.query));
     transfer->logUrl = urlForLog(request.url);
     transfer->tag = request.tag;
+    if (request.maxBodyBytes > 0) transfer->maxBodyBytes = std::min(request.maxBodyBytes, kMaxBodyBytes);
     if (!configure(*transfer, request) || curl_multi_add_handle(state_->multi, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
         failLater(id, request, "could not set up the transfer", done);

@@ -141,6 +141,15 @@ TEST_F(AppCCloudPluginTest, AnUnreadableItemFileIsSetAsideAndTheCountsAreUnknown
         {"not an object", [](const auto& path) { std::ofstream(path) << "[30, 1, 2]"; }},
         {"nested 100,000 deep", [](const auto& path) { std::ofstream(path) << deeplyNested(); }},
         {"a folder in its place", [](const auto& path) { std::filesystem::create_directories(path / "inside"); }},
+        // JSON that reads, with a count the service could never have kept.
+        {"a count as text", [](const auto& path) { std::ofstream(path) << R"({"point": "77"})"; }},
+        {"a count as a real", [](const auto& path) { std::ofstream(path) << R"({"point": 77.0})"; }},
+        {"a fraction", [](const auto& path) { std::ofstream(path) << R"({"upitem02": 2.5, "point": 12})"; }},
+        {"null", [](const auto& path) { std::ofstream(path) << R"({"point": null})"; }},
+        {"an object", [](const auto& path) { std::ofstream(path) << R"({"point": {}})"; }},
+        {"below zero", [](const auto& path) { std::ofstream(path) << R"({"point": 12, "upitem01": -5})"; }},
+        {"past the int range", [](const auto& path) { std::ofstream(path) << R"({"upitem03": 99999999999})"; }},
+        {"valid, but 100 KB", [](const auto& path) { std::ofstream(path) << R"({"point": 12})" << std::string(100000, ' '); }},
     };
     for (const auto& c : cases) {
         restartOver(makeFolder());
@@ -173,16 +182,6 @@ TEST_F(AppCCloudPluginTest, AMissingItemFileIsAFreshServiceThatHasItsCounts) {
     EXPECT_TRUE(Purchase::hasItemCounts());
     EXPECT_EQ(Purchase::getItemCount("point"), 0);
     EXPECT_TRUE(logLines.empty());
-}
-
-TEST_F(AppCCloudPluginTest, CountsOfTheWrongKindInTheFileAreIgnoredOneByOne) {
-    std::ofstream(writableFolder / AppCCloudPlugin::kItemFileName)
-        << R"({"point": 12, "upitem01": "7", "upitem02": 2.5, "upitem03": 99999999999})";
-    EXPECT_EQ(Purchase::getItemCount("point"), 12);
-    EXPECT_EQ(Purchase::getItemCount("upitem01"), 0);
-    EXPECT_EQ(Purchase::getItemCount("upitem02"), 0);
-    EXPECT_EQ(Purchase::getItemCount("upitem03"), std::numeric_limits<int>::max());
-    EXPECT_EQ(logLines.size(), 2u);
 }
 
 TEST_F(AppCCloudPluginTest, AMissingItemNameIsOneLogLineAndChangesNothing) {

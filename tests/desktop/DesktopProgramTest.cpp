@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,9 @@ std::string storedText(const DesktopFolder& folder, const char* key) {
 }
 
 TEST(DesktopProgram, AStopSignalEndsTheProgramNormallyAfterALastFlush) {
-    for (const int stop : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(stop == SIGTERM ? "SIGTERM" : "SIGINT");
+    // SIGHUP: the terminal that ran the game was closed.
+    for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(stop));
         DesktopFolder folder;
         folder.pastTheTutorial();
         ColonyProcess game(folder.data(), longRun(4, 20, 0.5), folder.output("game.log"));
@@ -66,6 +68,8 @@ TEST(DesktopProgram, AStopSignalEndsTheProgramNormallyAfterALastFlush) {
         EXPECT_NE(output.find("stopping on signal " + std::to_string(stop)), std::string::npos) << output;
         EXPECT_NE(output.find("ran "), std::string::npos) << output;
         EXPECT_EQ(storedText(folder, "tap_count"), std::to_string(countOf(output, "tapped imgSquare/btnDoor")));
+        engine::KeyValueStore store(folder.store());
+        EXPECT_GT(store.getIntegerForKey("background_time", 0), 0) << "the next start settles the time away";
     }
 }
 

@@ -1,5 +1,6 @@
-// Property lists nested far deeper than any file of the game: refused whole with one log line
-// naming the file, never a crash, in XML and in binary form.
+// Property lists nested far deeper than any file of the game, or binary ones whose shared objects
+// would be copied into far more values: refused whole with one log line naming the file, never a
+// crash, in XML and in binary form.
 
 #include "FilesTest.h"
 
@@ -57,6 +58,43 @@ std::string nestedBinary(int levels, int lastRefersTo = -1) {
     appendBigEndian(bytes, 0, 8);
     appendBigEndian(bytes, table, 8);
     return bytes;
+}
+
+// A binary list of `levels` arrays, each holding the next one `fanout` times (the innermost is
+// empty): a few bytes a level that stand for fanout^levels values once each copy is made.
+std::string sharedBinary(int levels, int fanout) {
+    constexpr int kWidth = 4;
+    std::string bytes = "bplist00";
+    std::vector<uint64_t> offsets;
+    for (int i = 0; i < levels; ++i) {
+        offsets.push_back(bytes.size());
+        const int references = i + 1 == levels ? 0 : fanout;
+        if (references < 15) {
+            bytes.push_back(static_cast<char>(0xA0 | references));
+        } else {
+            bytes.push_back(static_cast<char>(0xAF));
+            bytes.push_back(static_cast<char>(0x12));  // the count as a 4-byte integer
+            appendBigEndian(bytes, static_cast<uint64_t>(references), 4);
+        }
+        for (int r = 0; r < references; ++r) appendBigEndian(bytes, static_cast<uint64_t>(i + 1), kWidth);
+    }
+    const uint64_t table = bytes.size();
+    for (uint64_t offset : offsets) appendBigEndian(bytes, offset, kWidth);
+    bytes.append(6, '\0');
+    bytes.push_back(static_cast<char>(kWidth));
+    bytes.push_back(static_cast<char>(kWidth));
+    appendBigEndian(bytes, static_cast<uint64_t>(levels), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+    return bytes;
+}
+
+uint64_t valuesIn(const Value& value) {
+    uint64_t count = 1;
+    if (value.getType() == Value::Type::Vector) {
+        for (const Value& item : value.asValueVector()) count += valuesIn(item);
+    }
+    return count;
 }
 
 int depthOf(const Value& value) {
@@ -150,6 +188,35 @@ TEST_F(PropertyListDepthTest, CommentsDeclarationsAndCdataDoNotCountAsLevels) {
     const Value read(FileUtils::getValueMapFromFile(write("commented.plist", text)));
     EXPECT_TRUE(read.has("b")) << "a thousand tags in a comment and in CDATA leave the list shallow";
     EXPECT_TRUE(logLines.empty()) << (logLines.empty() ? "" : logLines[0]);
+}
+
+TEST_F(PropertyListDepthTest, ABinaryListWhoseSharedObjectsWouldMakeTooManyValuesIsRefused) {
+    const struct {
+        const char* what;
+        int levels;
+        int fanout;
+        uint64_t values;  // 0: refused
+    } cases[] = {
+        {"two of the next, 64 levels deep (2^64 values in 600 bytes)", 64, 2, 0},
+        {"one array shared 5,000 times, three levels", 3, 5000, 0},
+        {"two of the next, 18 levels (262,143 values)", 18, 2, 0},
+        {"two of the next, 17 levels (131,071 values)", 17, 2, 131071},
+        {"one array shared 5,000 times, two levels", 2, 5000, 5001},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write("shared.plist", sharedBinary(c.levels, c.fanout));
+        const engine::ValueVector read = FileUtils::getValueVectorFromFile(path);
+        if (c.values == 0) {
+            EXPECT_TRUE(read.empty()) << c.what;
+            ASSERT_EQ(logLines.size(), 1u) << c.what;
+            EXPECT_THAT(logLines[0], HasSubstr(path)) << c.what;
+            EXPECT_THAT(logLines[0], HasSubstr("more than 200000 values")) << c.what;
+        } else {
+            EXPECT_TRUE(logLines.empty()) << c.what;
+            EXPECT_EQ(valuesIn(Value(read)), c.values) << c.what;
+        }
+        logLines.clear();
+    }
 }
 
 }  // namespace

@@ -266,6 +266,39 @@ TEST_F(AbsenceTest, AGameKilledWhileAwayIsSettledByTheNextLaunch) {
     EXPECT_EQ(store().getStringForKey("current_count"), count) << "the same start does not settle it twice";
 }
 
+// A download while away raises the number of raids past those whose times were drawn when the
+// game went away: those without a time are not due.
+TEST_F(AbsenceTest, ARaidWithNoTimeDrawnIsNotDue) {
+    const struct {
+        const char* what;
+        int drawn;
+    } cases[] = {
+        {"two drawn", 2},
+        {"none drawn", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(Player{}, kEvening, settingsWith("notice", {{"background-raid_count", Value(c.drawn)}}));
+        game_->background();
+        const auto table = game_->dataFolder() / common::SettingsTable::kServerName;
+        ASSERT_TRUE(engine::FileUtils::writeValueMapToFile(
+            settingsWith("notice", {{"background-raid_count", Value(5)}})(), table.string()));
+        common::SettingsTable::serverCopyReplaced();  // as the download does
+        LogCapture log;
+        comeBackAfter(kDay);
+        EXPECT_EQ(store().getIntegerForKey("raid_count"), c.drawn) << "only the drawn raids came";
+        for (int raid = 1; raid <= 5; ++raid) {
+            EXPECT_EQ(store().hasKey(StoreKeys::indexed("beat_off_pattern_%02d", raid)), raid <= c.drawn) << raid;
+        }
+        EXPECT_FALSE(store().getBoolForKey("raid_now"));
+        EXPECT_EQ(log.countContaining("raid " + std::to_string(c.drawn + 1) + " has no time drawn; not due"), 1u)
+            << log.text();
+        if (c.drawn == 0) {
+            EXPECT_NEAR(number(store(), "current_count"), 1000.0 + kDay, 1.0) << "the day's income";
+        }
+    }
+}
+
 TEST_F(AbsenceTest, EachNewAbsenceIsSettledEvenWithinTheSameSecond) {
     start(Player{});
     game_->background();

@@ -1133,9 +1133,7 @@ TEST_F(ClassScreenTest, HostileValuesOfADownloadedTableNeitherCrashNorPay) {
     EXPECT_DOUBLE_EQ(current(), before);
     EXPECT_FALSE(usable("btnHeart")) << "a negative heart price is never offered";
     // Nor does a report that no heart press asked for.
-    screen()->pendingClass = 1;
-    screen()->pendingLevel = 2;
-    screen()->pendingPrice = -5;
+    screen()->heartPurchase().ask({"a class level", -5, {1, 2, 0, {}}});
     engine::NotificationCenter::getInstance()->postNotification("classEvolution");
     EXPECT_EQ(common::PointManager::getPoint(), 10);
     EXPECT_EQ(level(1), 1);

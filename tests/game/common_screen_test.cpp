@@ -110,7 +110,7 @@ TEST_F(ScreenConstruction, StartUpAndStoryPagesGetOnlyTheMusicRule) {
         Common* screen = showPlain(page);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->getChildByTag(Common::kTagHeader), nullptr) << "page " << page;
-        EXPECT_EQ(screen->commonCache, nullptr);
+        EXPECT_EQ(screen->commonCache(), nullptr);
         EXPECT_FALSE(screen->isScheduled("moveEnemy")) << "no raid resume";
         EXPECT_EQ(store().getInteger64ForKey("raid_schedule"), scheduled);
         EXPECT_EQ(CallJournal::countOf("java", "showIconAd") + CallJournal::countOf("java", "hideIconAd"), 0u);
@@ -161,8 +161,8 @@ TEST_F(ScreenConstruction, SheetsAndWalkAnimationsForTheLevelsReached) {
     store().flush();
     BareScreen* screen = show(2);
     ASSERT_NE(screen, nullptr);
-    EXPECT_NE(screen->headFootCache, nullptr);
-    EXPECT_NE(screen->classDialog02Cache, nullptr);
+    EXPECT_NE(screen->headFootCache(), nullptr);
+    EXPECT_NE(screen->classDialog02Cache(), nullptr);
     auto* cache = engine::AnimationCache::getInstance();
     const auto walk = cache->getAnimation("class02_lv03_walk");
     ASSERT_NE(walk, nullptr);

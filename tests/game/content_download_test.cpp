@@ -272,6 +272,8 @@ TEST_F(ContentDownloadTest, AnyOtherAnswerKeepsTheTableInPlaceAndSaysSoOnce) {
         {"a number that is text", {200, wrongKind}},
         {"exactly at the threshold", {200, fittingTableOfSize(50000)}},
         {"far too large", {200, "", Answer::Mode::Endless}},
+        {"a fitting table a byte past the size limit",
+         {200, fittingTableOfSize(common::SettingsTable::serverSizeLimit() + 1)}},
     };
     BareScreen* screen = screenAskingTheServer();
     ASSERT_NE(screen, nullptr);
@@ -295,6 +297,17 @@ TEST_F(ContentDownloadTest, AnyOtherAnswerKeepsTheTableInPlaceAndSaysSoOnce) {
 TEST_F(ContentDownloadTest, ATableOneByteOverTheThresholdIsKept) {
     const std::string table = fittingTableOfSize(50001);
     ASSERT_EQ(table.size(), 50001u);
+    server.answer("settings_server.plist", {200, table});
+    BareScreen* screen = screenAskingTheServer();
+    ASSERT_NE(screen, nullptr);
+    screen->downloadSettingPlist();
+    runUntilAnswered();
+    EXPECT_EQ(readFile(writable("settings_server.plist")), table);
+    EXPECT_EQ(unitOfNextScreen(), "羽");
+}
+
+TEST_F(ContentDownloadTest, ATableAtTheSizeLimitIsKept) {
+    const std::string table = fittingTableOfSize(common::SettingsTable::serverSizeLimit());
     server.answer("settings_server.plist", {200, table});
     BareScreen* screen = screenAskingTheServer();
     ASSERT_NE(screen, nullptr);

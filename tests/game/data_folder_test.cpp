@@ -115,4 +115,39 @@ TEST(DataFolder, AStoreHeldByAnotherProgramThroughTheWaitEndsTheLaunchUnwritten)
     EXPECT_EQ(game.store().getIntegerForKey("beat_off_count"), 30);
 }
 
+// What writes cut short by a kill leave beside their targets goes at the next start, with one line;
+// everything else in the folder stays.
+TEST(DataFolder, TemporaryFilesOfWritesCutShortGoAtTheNextStart) {
+    GameDriver game;
+    game.store().setBoolForKey("get_review_item", true);
+    game.store().flush();
+    const struct {
+        const char* name;
+        bool removed;
+    } files[] = {
+        {"appc_items.json.tmp-a1B2c3", true},       // the purchase cloud's counts
+        {"settings_server.plist.tmp-Zz9Yy8", true},  // a downloaded table
+        {"screenshot.png.tmp-000000", true},
+        {"newest_font.fnt.tmp-QWERTY", true},
+        {"notes.tmp-abc", false},          // not six letters
+        {"photo.tmp-abcdef.png", false},   // the mark is not at the end
+        {"appc_items.json.tmp-ab_cd!", false},
+        {"screenshot.png", false},
+    };
+    for (const auto& f : files) std::ofstream(game.dataFolder() / f.name) << "half a file";
+    std::filesystem::create_directory(game.dataFolder() / "folder.tmp-abcdef");
+
+    LogCapture log;
+    game.restart(/*flushFirst=*/false);
+    ASSERT_TRUE(game.running());
+    for (const auto& f : files) EXPECT_NE(std::filesystem::exists(game.dataFolder() / f.name), f.removed) << f.name;
+    EXPECT_TRUE(std::filesystem::is_directory(game.dataFolder() / "folder.tmp-abcdef")) << "only files go";
+    EXPECT_EQ(log.countContaining("removed 4 temporary file(s) left by writes cut short"), 1u) << log.text();
+    EXPECT_TRUE(game.store().getBoolForKey("get_review_item")) << "the store is untouched";
+
+    log.clear();
+    game.restart(/*flushFirst=*/false);
+    EXPECT_EQ(log.countContaining("temporary file"), 0u) << "nothing left to say";
+}
+
 }  // namespace

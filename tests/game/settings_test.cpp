@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "platform/store.h"
 #include "platform/system.h"
 #include "platform/widgets.h"
+#include "frame/Common.h"
 #include "play/MainScene.h"
 #include "services/SettingsTable.h"
 #include "services/StoreKeys.h"
@@ -138,8 +142,9 @@ TEST_F(SettingsTableTest, ARefusedTableIsToldOnceUntilItChangesOrAMinuteHasPasse
 
 TEST_F(SettingsTableTest, ADownloadedTableNestedTensOfThousandsDeepIsOneLineAndThePackagedTableIsUsed) {
     std::string body;
-    for (int i = 0; i < 64000; ++i) body += "<array>";  // about 450 KB
-    for (int i = 0; i < 64000; ++i) body += "</array>";
+    // About 300 KB: deep, but within the size a table may have.
+    for (int i = 0; i < 20000; ++i) body += "<array>";
+    for (int i = 0; i < 20000; ++i) body += "</array>";
     ASSERT_TRUE(FileUtils::writeStringToFile("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>common</key>" +
                                                  body + "</dict></plist>",
                                              serverPath()));
@@ -181,6 +186,9 @@ const CountCase kHostileCounts[] = {
     {{"notice", "background-raid_count"}, Value(1e12)},
     {{"notice", "local_notice_count"}, Value(-1)},
     {{"notice", "local_notice_count"}, Value(481)},
+    // Not a count, but a number the records screen shows.
+    {{"common", "REINCARNATION_BONUS"}, Value(1e300)},
+    {{"common", "REINCARNATION_BONUS"}, Value(-1e300)},
 };
 
 TEST_F(SettingsTableTest, ACountOutsideItsRangeIsLoggedAndThePackagedOneUsed) {
@@ -227,6 +235,7 @@ TEST_F(SettingsTableTest, CountsAtTheEdgesOfTheirRangesAreKept) {
         {{"common", "SQUARE_SHOW_MAX"}, Value(0)},      {{"common", "SQUARE_SHOW_MAX"}, Value(100)},
         {{"common", "CLASS_SHOW_MAX"}, Value("20")},    {{"common", "BOSS_LIFE"}, Value(100)},
         {{"notice", "local_notice_count"}, Value(0)},   {{"notice", "background-raid_count"}, Value(480)},
+        {{"common", "REINCARNATION_BONUS"}, Value(0.0)}, {{"common", "REINCARNATION_BONUS"}, Value(10.0)},
     };
     for (const CountCase& c : kept) {
         SCOPED_TRACE(c.path.back() + " = " + c.hostile.asString());
@@ -326,6 +335,80 @@ TEST(HostileSettings, AGameWithATableOfHugeCountsPlaysOnThePackagedOnes) {
         EXPECT_TRUE(logged) << c.path.back();
     }
     engine::Log::setSink({});
+}
+
+// The packaged table as XML with the count unit changed to "匹", padded by a comment to `bytes`.
+std::string tableOfSize(uint64_t bytes) {
+    const ValueMap packaged = FileUtils::getValueMapFromFile(GameDriver::sourceResources() + "/" + SettingsTable::kPackagedName);
+    const std::string scratch = (std::filesystem::temp_directory_path() / "colony-table-of-size.plist").string();
+    EXPECT_TRUE(FileUtils::writeValueMapToFile(withValue(packaged, {"common", "unit"}, Value("匹")), scratch));
+    std::ifstream in(scratch, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(scratch);
+    const std::string open = "<!--";
+    const std::string close = "-->\n";
+    EXPECT_GT(bytes, text.size() + open.size() + close.size());
+    text += open + std::string(bytes - text.size() - open.size() - close.size(), ' ') + close;
+    return text;
+}
+
+// Whatever stands where the downloaded table goes: the game says in one line why it plays on the
+// packaged table, or plays on the file when it is fit.
+TEST(HostileSettings, WhatStandsInPlaceOfTheTableIsOneLineOrTheTableInUse) {
+    const uint64_t limit =
+        std::filesystem::file_size(GameDriver::sourceResources() + "/" + SettingsTable::kPackagedName) *
+        SettingsTable::kServerSizeFactor;
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* unit;  // the count unit the game then uses
+        const char* line;  // the warning said, or empty for none
+    } cases[] = {
+        {"a folder", [](const auto& path) { std::filesystem::create_directories(path / "inside"); }, "人",
+         "settings_server.plist in the writable folder is a folder"},
+        {"a valid table of 100 MB",
+         [](const auto& path) {
+             std::ofstream out(path, std::ios::binary);
+             out << tableOfSize(100u << 20);
+         },
+         "人", "bytes, more than the"},
+        {"a valid table a byte past the limit",
+         [limit](const auto& path) { std::ofstream(path, std::ios::binary) << tableOfSize(limit + 1); }, "人",
+         "bytes, more than the"},
+        {"a valid table at the limit",
+         [limit](const auto& path) { std::ofstream(path, std::ios::binary) << tableOfSize(limit); }, "匹", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDriver::Options options;
+        options.bootNow = false;
+        GameDriver game(options);
+        c.plant(game.dataFolder() / SettingsTable::kServerName);
+        std::vector<std::string> warnings;  // outlives the game, whose shutdown still logs
+        engine::Log::setSink([&](engine::LogLevel level, const std::string& line) {
+            if (level >= engine::LogLevel::Warning) warnings.push_back(line);
+        });
+        game.boot();
+        game.advance(3.0);
+        const Common* screen = game.runningScreenOf<Common>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->setting("common", "unit").asString(), c.unit);
+        size_t said = 0;
+        std::string all;
+        for (const auto& line : warnings) {
+            all += line + "\n";
+            said += line.find(SettingsTable::kServerName) != std::string::npos ? 1 : 0;
+        }
+        if (*c.line == '\0') {
+            EXPECT_EQ(said, 0u) << all;
+        } else {
+            EXPECT_EQ(said, 1u) << all;
+            EXPECT_NE(all.find(c.line), std::string::npos) << all;
+        }
+        EXPECT_TRUE(std::filesystem::exists(game.dataFolder() / SettingsTable::kServerName)) << "left where it is";
+        game.kill();
+        engine::Log::setSink({});
+    }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(ShopGoodsSettings, StrangeValuesForTheGoodsBreakNothing) {
     EXPECT_EQ(log.countContaining("not boost 1 or 2"), 2u);
     EXPECT_EQ(store().getIntegerForKey("boost01_count", 0), 0);
     EXPECT_EQ(store().getIntegerForKey("boost02_count", 0), 0);
-    EXPECT_TRUE(store().getBoolForKey("get_review_item"));
+    EXPECT_FALSE(store().getBoolForKey("get_review_item")) << "nothing given, so the one reward is not used up";
     EXPECT_EQ(messageText(), shop()->settings.at("dialog").at("review_res_text").asString());
 }
 

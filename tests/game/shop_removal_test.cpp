@@ -210,6 +210,12 @@ TEST_F(ShopRemoval, EnemyRemovalEndsTheRaidOfTheScreenForGood) {
         EXPECT_EQ(store().getIntegerForKey("raid_schedule_time", -1), 0);
         EXPECT_EQ(hearts(), 500 - priceOf(kKinds[1]));
         if (c.underWay) {
+            EXPECT_EQ(store().getIntegerForKey("beat_off_pattern_03", 0), 3) << "the raid ended has its outcome";
+            EXPECT_EQ(store().getIntegerForKey("beat_off_count", 0), 0) << "it was not beaten by taps";
+        } else {
+            EXPECT_FALSE(store().hasKey("beat_off_pattern_00"));
+        }
+        if (c.underWay) {
             EXPECT_EQ(musicPlayed().back(), "bgm01.wav");
             EXPECT_EQ(store().getIntegerForKey("play_bgm_id"), 1);
             EXPECT_FALSE(homeBadgeShown());

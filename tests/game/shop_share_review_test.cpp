@@ -233,8 +233,23 @@ TEST_F(ShopRewards, TheReviewBonusSettingsNameTheBoostsThatGainAndOthersAreLeftO
         EXPECT_EQ(boostsHeld(1), c.gained1);
         EXPECT_EQ(boostsHeld(2), 4 + c.gained2);
         EXPECT_EQ(log.countContaining("not boost 1 or 2"), c.leftOut);
-        EXPECT_TRUE(store().getBoolForKey("get_review_item"));
         EXPECT_EQ(labelText(goodsRow("layoutBoost"), 2102), "所持数：" + std::to_string(4 + c.gained2));
+        const bool given = c.gained1 + c.gained2 > 0;
+        killAndRestart();
+        EXPECT_EQ(store().getBoolForKey("get_review_item"), given) << "the one reward is taken only when given";
+        if (given) continue;
+        EXPECT_EQ(log.countContaining("the reward is kept for later"), 1u) << log.text();
+        // A table that names the boosts again gives the reward kept.
+        restartWithTable([](engine::ValueMap& table) {
+            setAt(table, {"dialog", "review_bonus1"}, engine::Value(1));
+            setAt(table, {"dialog", "review_bonus2"}, engine::Value(2));
+        });
+        openReview();
+        ASSERT_TRUE(tapInView(dialogButton("btnReview")));
+        game().advance(0.2);
+        EXPECT_EQ(boostsHeld(1), 1);
+        EXPECT_EQ(boostsHeld(2), 5);
+        EXPECT_TRUE(store().getBoolForKey("get_review_item"));
     }
 }
 

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "frame/NativeCallbacks.h"
+#include "platform/java_classes.h"
 #include "platform/sdk_appc.h"
 #include "platform/store.h"
 #include "services/PointManager.h"
 #include "services/RewardObserver.h"
 #include "support/AdsSession.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -141,6 +144,35 @@ TEST_F(Wallet, NotReadyLeavesTheLocalStateAndALaterReadyStillSwitches) {
     EXPECT_EQ(PointManager::getPoint(), 30);
 }
 
+TEST_F(Wallet, ANotReadyReportOnAStoreWithoutTheFlagStoresItFalse) {
+    const struct {
+        const char* what;
+        std::function<void(testing_support::GameDriver&)> report;
+        bool stored;
+    } reports[] = {
+        {"the wallet's report", [](auto&) { PointManager::initNotification(0, false); }, true},
+        {"the plugin's native call",
+         [](auto& game) {
+             game.fireNative(engine::kAppCPluginJavaClass, "setAppCInitialized", {engine::JavaArg(false)});
+             game.frames(1);
+         },
+         true},
+        {"a report with another code", [](auto&) { PointManager::initNotification(1, false); }, false},
+    };
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.what);
+        // A fresh install for each: no report heard yet.
+        TearDown();
+        SetUp();
+        registerNativeCallbacks();
+        ASSERT_FALSE(store().hasKey("appc"));
+        r.report(*game);
+        killAndRestart();
+        EXPECT_EQ(store().hasKey("appc"), r.stored);
+        EXPECT_FALSE(store().getBoolForKey("appc", false));
+    }
+}
+
 TEST_F(Wallet, OnceReadyAlwaysReadyAndEveryReportCopiesAgain) {
     fillBoth();
     PointManager::initNotification(0, true);
@@ -162,6 +194,13 @@ TEST_F(Wallet, AServiceThatCannotReadItsCountsGetsTheMirroredOnesBackAndHeartsNe
              std::filesystem::remove(file);
              std::filesystem::create_directory(file);
          }},
+        // It reads as JSON, but its hearts are no count.
+        {"hearts as text", [](const auto& file) { std::ofstream(file, std::ios::trunc) << R"({"point": "77"})"; }},
+        {"hearts as 77.0", [](const auto& file) { std::ofstream(file, std::ios::trunc) << R"({"point": 77.0})"; }},
+        {"hearts as 12.5", [](const auto& file) { std::ofstream(file, std::ios::trunc) << R"({"point": 12.5})"; }},
+        {"hearts null", [](const auto& file) { std::ofstream(file, std::ios::trunc) << R"({"point": null})"; }},
+        {"hearts an object", [](const auto& file) { std::ofstream(file, std::ios::trunc) << R"({"point": {}})"; }},
+        {"hearts below zero", [](const auto& file) { std::ofstream(file, std::ios::trunc) << R"({"point": -5})"; }},
     };
     // What the game does first after the start: the service's start-up report, or a read of the hearts.
     const struct {
@@ -181,6 +220,7 @@ TEST_F(Wallet, AServiceThatCannotReadItsCountsGetsTheMirroredOnesBackAndHeartsNe
             killAndRestart();
             fault.breakFile(AppCCloudPlugin::Stand::itemFilePath());
 
+            LogCapture log;
             first.act();
             EXPECT_EQ(stored("point"), 30) << "the mirror keeps the hearts";
             EXPECT_EQ(PointManager::getPoint(), 30);
@@ -188,6 +228,7 @@ TEST_F(Wallet, AServiceThatCannotReadItsCountsGetsTheMirroredOnesBackAndHeartsNe
             PointManager::initNotification(0, true);
             EXPECT_EQ(stored("point"), 30);
             EXPECT_EQ(stored("charges03_count"), 13);
+            EXPECT_EQ(log.countContaining("set aside as"), 1u) << log.text();
 
             // The service holds them again, in a readable file, across the next start.
             killAndRestart();

@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "frame/NativeCallbacks.h"
+#include "platform/java_classes.h"
 #include "platform/sdk_appc.h"
 #include "platform/store.h"
 #include "services/PointManager.h"
 #include "services/RewardObserver.h"
 #include "support/AdsSession.h"
+#include "support/FolderSnapshot.h"
 
 namespace {
 
@@ -25,6 +30,11 @@ using observer::RewardObserver;
 using testing_support::PostRecorder;
 
 constexpr int kServiceHearts = 30;
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 constexpr int kLocalHearts = 5;
 
 struct Expected {
@@ -154,6 +164,52 @@ TEST_F(SwitchOver, ThroughTheNativeCallbacksOfAFreshInstall) {
     game->fireNative("jp/appc/cloud/AppCCloudPlugin", "setAppCInitialized", {engine::JavaArg(true)});
     game->frames(1);
     EXPECT_EQ(PointManager::getPoint(), kServiceHearts + 6);
+}
+
+// The first ready report, ended by a kill on either side of the cloud's save of the hearts: the
+// next run's report carries the hearts earned before the switch-over exactly once.
+TEST_F(SwitchOver, AKillAtTheCloudsSaveCarriesTheHeartsExactlyOnce) {
+    for (const bool cloudSaved : {false, true}) {
+        SCOPED_TRACE(cloudSaved ? "killed right after the cloud's save" : "killed right before it");
+        TearDown();
+        SetUp();
+        registerNativeCallbacks();
+        AppCCloudPlugin::Purchase::setItemCount("point", kServiceHearts);
+        const std::filesystem::path items = AppCCloudPlugin::Stand::itemFilePath();
+        const std::string itemsBefore = fileText(items);
+        game->fireNative("org/colony/app/MetapsReceiver", "GetRewardPoint", {engine::JavaArg(6)});
+        game->frames(1);
+
+        const std::filesystem::path snapshot = game->dataFolder().string() + "-at-carry";
+        bool taken = false;
+        AppCCloudPlugin::Stand::setAfterItemSaved([&](const std::string& item, int) {
+            if (item != "point" || taken) return;
+            taken = true;
+            testing_support::snapshotFolder(game->dataFolder(), snapshot);
+            if (!cloudSaved) std::ofstream(snapshot / items.filename(), std::ios::trunc) << itemsBefore;
+        });
+        game->fireNative(engine::kAppCPluginJavaClass, "setAppCInitialized", {engine::JavaArg(true)});
+        game->frames(1);
+        AppCCloudPlugin::Stand::setAfterItemSaved({});
+        ASSERT_TRUE(taken);
+
+        game->kill(/*flushFirst=*/false);
+        testing_support::restoreFolder(snapshot, game->dataFolder());
+        std::filesystem::remove_all(snapshot);
+        AppCCloudPlugin::reset();
+        game->boot();
+        registerNativeCallbacks();
+        for (int report = 1; report <= 2; ++report) {
+            game->fireNative(engine::kAppCPluginJavaClass, "setAppCInitialized", {engine::JavaArg(true)});
+            game->frames(1);
+            EXPECT_EQ(serviceHearts(), kServiceHearts + 6) << "report " << report;
+            EXPECT_EQ(PointManager::getPoint(), kServiceHearts + 6) << "report " << report;
+        }
+        game->restart(/*flushFirst=*/false);
+        EXPECT_TRUE(store().getBoolForKey("appc"));
+        EXPECT_EQ(store().getIntegerForKey("point", -1), kServiceHearts + 6);
+        EXPECT_EQ(serviceHearts(), kServiceHearts + 6);
+    }
 }
 
 }  // namespace

@@ -381,6 +381,22 @@ TEST_F(ZandorClient, AHugeDeeplyNestedBodyIsOneFailureNotACrash) {
     EXPECT_EQ(Zandor::getFrequency("3", 4999), 7);
 }
 
+TEST_F(ZandorClient, AnAnswerPastAMebibyteIsRefusedAndTheConfigurationInHandStays) {
+    ASSERT_EQ(load(200, kTwoInterstitials), std::vector<int>{201});
+    const int frequency = Zandor::getFrequency("3", 0);
+    const std::string entries = [] {
+        std::string text;
+        for (int i = 0; text.size() <= (size_t{1} << 20); ++i) {
+            text += std::string(i ? "," : "") + R"({"ad_network_id":"1","frequency":"99"})";
+        }
+        return text;
+    }();
+    LogCapture log;
+    EXPECT_EQ(load(200, R"({"status":201,"3":[)" + entries + "]}"), std::vector<int>{Zandor::kStatusLoadFailure});
+    EXPECT_EQ(Zandor::getFrequency("3", 0), frequency);
+    EXPECT_EQ(log.countContaining("answer larger than 1048576 bytes"), 1u) << log.text();
+}
+
 TEST_F(ZandorClient, TheDeviceIdIsMaskedInTheLogAndSentWhole) {
     const struct {
         std::string id;
