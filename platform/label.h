@@ -93,6 +93,12 @@ public:
     // the rendered lines of a TrueType text. Zero-sized without text.
     Rect getGlyphBounds() const { return glyphBounds_; }
 
+    // An edge of `width` own points in `color` (not tinted by the label's colour) drawn round every
+    // glyph, so that a text stays readable over a picture of its own colour; width 0 turns it off.
+    void enableOutline(const Color3B& color, float width);
+    float getOutlineWidth() const { return outlineWidth_; }
+    const Color3B& getOutlineColor() const { return outlineColor_; }
+
     void draw(Renderer& renderer, const DrawState& state) override;
 
 private:
@@ -120,8 +126,9 @@ private:
     const TexturePtr& picture();
     TexturePtr composeGlyphs(Rect& quad) const;
     // The picture in `color`, made again only when the colour changes.
-    const TexturePtr& tintedPicture(const Color3B& color);
-    void drawPicture(Renderer& renderer, const DrawState& drawn);
+    const TexturePtr& tintedPicture(const Color3B& color, TexturePtr& cached, Color3B& cachedColor);
+    void drawPicture(Renderer& renderer, const DrawState& drawn, TexturePtr& cached, Color3B& cachedColor);
+    void drawText(Renderer& renderer, const DrawState& drawn, TexturePtr& cached, Color3B& cachedColor);
     Lines measureLines(float fontLineHeight, float minLastLineHeight,
                        const std::function<float(const std::u32string&)>& measure) const;
     void layoutBitmap();
@@ -149,6 +156,10 @@ private:
     Rect renderedQuad_;
     TexturePtr tinted_;  // rendered_ in tintedColor_ (rendered_ itself for white)
     Color3B tintedColor_;
+    Color3B outlineColor_;
+    float outlineWidth_ = 0;
+    TexturePtr outlineTinted_;  // rendered_ in outlineTintedColor_
+    Color3B outlineTintedColor_;
 };
 using LabelPtr = std::shared_ptr<Label>;
 

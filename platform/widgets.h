@@ -6,7 +6,8 @@
 // point off. A touch released over the widget is ENDED; one released elsewhere (moved off), taken
 // over by a scroll view, or whose widget was disabled meanwhile, is CANCELED. Enabled and bright
 // are separate: a disabled widget ignores touches; a widget that is not bright only looks dimmed
-// (the current tab) and still takes touches. Widgets swallow the touches they take unless told not
+// (the current tab) and still takes touches. A disabled button without a disabled picture is drawn
+// dimmed as well. Widgets swallow the touches they take unless told not
 // to. Pictures are sprite frames of the sprite-frame cache or picture files.
 //
 // Pictures and texts are drawn by the widget itself, not by child nodes, so removeAllChildren on a

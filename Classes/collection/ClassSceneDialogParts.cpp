@@ -4,6 +4,7 @@
 
 #include "collection/ClassScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frame/PurchaseDialog.h"
@@ -72,11 +73,15 @@ void ClassScene::addPanelText(const std::string& text, int tag, float drop, bool
     if (!label) return;
     const engine::Size panel = dialogs().imgDialog()->getContentSize();
     label->setAnchorPoint(engine::Vec2(0.5f, hangsFromTop ? 1.0f : 0.5f));
-    label->setPosition(panel.width / 2, panel.height / 2 - drop);
     label->setAlignment(engine::TextHAlignment::CENTER);
     label->setColor(engine::Color3B::black());
     label->setWidth(panel.width);
     if (hangsFromTop) label->setLineHeight(static_cast<float>(getLineHeight(static_cast<float>(kTextSize))));
+    // A centred text of several lines keeps its first line at its place and grows downwards, so it
+    // never reaches up into the line above it.
+    const float extraLines = hangsFromTop ? 0.0f : static_cast<float>(label->getLineCount()) - 1.0f;
+    const float growth = std::max(extraLines, 0.0f) * label->getLineHeight() * label->getScaleY() / 2;
+    label->setPosition(panel.width / 2, panel.height / 2 - drop - growth);
     dialogs().imgDialog()->addChild(label, kPieceZ, tag);
 }
 

@@ -200,13 +200,13 @@ void ClassScene::showLevelReleased(int classNumber, int level) {
 
 void ClassScene::moveTutorialOnToHome() {
     if (engine::Button* levelTwo = levelButton(kTutorialClass, kTutorialLevel)) levelTwo->removeChildByTag(kTagTutorialArrow);
-    if (footerRoot != nullptr) {
+    if (engine::Widget* footer = tabBar().root()) {
         engine::NodePtr arrow = getArrowAnimation(180.0f);
         arrow->setPosition(kHomeTabArrowAt);
-        footerRoot->removeChildByTag(kTagTutorialArrow);
-        footerRoot->addChild(arrow, kTagTutorialArrow, kTagTutorialArrow);
+        footer->removeChildByTag(kTagTutorialArrow);
+        footer->addChild(arrow, kTagTutorialArrow, kTagTutorialArrow);
     }
-    if (btnHome != nullptr) btnHome->setEnabled(true);
+    if (engine::Button* home = tabBar().btnHome()) home->setEnabled(true);
     userDefault->setIntegerForKey(StoreKeys::kTutorialProgress, kTutorialHomeStep);
     userDefault->flush();
 }

@@ -220,7 +220,7 @@ void RecordScene::endingReplayBtnEvent() {
 void RecordScene::leaveForReplay(ScreenId screen, float fadeSeconds) {
     engine::ScenePtr next = ScreenMakers::make(screen);
     if (!next) return;
-    tabSwapPending_ = true;
+    tabBar().setSwapPending(true);
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(fadeSeconds, next));
 }
 

@@ -84,7 +84,7 @@ private:
     // Leaves this screen for a replayed prologue or ending; once the screen is being left
     // (a replay, a tab, the new game) no press does anything more.
     void leaveForReplay(ScreenId screen, float fadeSeconds);
-    bool isLeaving() const { return tabSwapPending_; }
+    bool isLeaving() const { return tabBar().swapPending(); }
     // The text of statistics row 1 to 10, and its value label rewritten with it.
     std::string statusText(int row);
     void rewriteStatus(int row);

@@ -99,8 +99,8 @@ int placementChance(const Common& screen, const char* key, int placement) {
     const int configured = Zandor::getFrequency("3", placement);
     // An absent entry (-99) replaces the setting too: no interstitial before the configuration arrives.
     if (configured != 0) return configured;
-    auto it = screen.adFrequency.find(key);
-    return it == screen.adFrequency.end() ? 0 : it->second.asInt();
+    auto it = screen.adFrequency().find(key);
+    return it == screen.adFrequency().end() ? 0 : it->second.asInt();
 }
 
 // Drawn on every construction, so the random sequence does not depend on the state.
@@ -150,7 +150,6 @@ void chooseMusic(const engine::KeyValueStore& store) {
 Common::Common(const ScreenContext& context) : context_(context), dialogs_(*this) {
     const int page = context_.page();
     settings = context_.settings();
-    adFrequency = section("adFrequency").asValueMap();
     userDefault = &context_.store();
 
     if (isFramedPage(page)) {

@@ -4,8 +4,8 @@
 // the idle economy. Its
 // operations are spread over several source files by area:
 //   Common.cpp          construction, sheets and animations, music, interstitial roll
-//   CommonHeader.cpp    header, income tick, boost countdown
-//   CommonTabBar.cpp    tab bar and badges
+//   CommonHeader.cpp    income tick and boost countdown; the header operations, handed to its Header
+//   CommonTabBar.cpp    the tab bar operations, handed to its TabBar
 //   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback, on the stack
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
@@ -30,7 +30,9 @@
 #include "platform/value.h"
 #include "platform/widgets.h"
 #include "frame/DialogStack.h"
+#include "frame/Header.h"
 #include "frame/ScreenContext.h"
+#include "frame/TabBar.h"
 
 namespace common {
 class PurchaseFlow;
@@ -114,6 +116,8 @@ public:
     // settings[section][key] without a crash when either is absent.
     const engine::Value& setting(const char* section, const char* key) const;
     const engine::Value& section(const char* name) const;
+    // The settings section "adFrequency": the chances of the ad placements.
+    const engine::ValueMap& adFrequency() const { return section("adFrequency").asValueMap(); }
 
     // --- screen base ---
     // The engine's sprite-frame cache, on the screens that load the shared sheets (pages 1 to 4;
@@ -133,14 +137,18 @@ public:
     void initUserGameData(int) {}
     void resoucePreload(int) {}
 
-    // --- header and income ---
+    // --- header and income: the screen's header, built on pages 1 to 4 ---
+    Header& header() { return header_; }
+    const Header& header() const { return header_; }
     void createNaviBar(int page);
     void setNaviButtonEvent();
     void fecundityLabelScalAnimation(float dt);
     void updateNaviBarLabel(float dt);
     void boostItemTimeCount(float dt);
 
-    // --- tab bar ---
+    // --- tab bar: the screen's own, built by the screens that show one ---
+    TabBar& tabBar() { return tabBar_; }
+    const TabBar& tabBar() const { return tabBar_; }
     void createTabBar(int page);
     void updateTabBar(int page);
     void addBatch(int tab);
@@ -278,33 +286,17 @@ public:
     // never touches a node already removed.
     engine::KeyValueStore* userDefault = nullptr;
     engine::ValueMap settings;
-    engine::ValueMap adFrequency;
     int releaseClass = 0;
     engine::ScrollView* scrollMain = nullptr;
-    engine::Widget* headerRoot = nullptr;
-    engine::Layout* layoutHeader = nullptr;
-    engine::Button* btnTm = nullptr;
-    engine::Button* btnApp = nullptr;
-    engine::Widget* footerRoot = nullptr;
-    engine::Button* btnHome = nullptr;
-    engine::Button* btnChara = nullptr;
-    engine::Button* btnShop = nullptr;
-    engine::Button* btnRecord = nullptr;
-    engine::Button* btnRecommend = nullptr;
 
 protected:
     ScreenContext context_;
     DialogStack dialogs_;
-    // The first accepted tab press disables every tab until the new screen replaces this one.
-    bool tabSwapPending_ = false;
     std::unique_ptr<StoryPlayer> storyPlayer_;
     std::unique_ptr<VideoOffer> videoOffer_;
     std::unique_ptr<PromotionIcons> promotionIcons_;
 
 private:
-    // Tab 1 (home) to 4 (records); null for other numbers or before the tab bar is built.
-    engine::Button* tabButton(int tab) const;
-    void onTabPressed(int tab);
-    // Replaces this screen by a new one of the page; when that cannot be made, this screen and its tabs stay.
-    void swapToTab(int page);
+    Header header_{*this};
+    TabBar tabBar_{*this};
 };

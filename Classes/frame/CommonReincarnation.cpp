@@ -56,7 +56,7 @@ void Common::reincarnation() {
     engine::KeyValueStore& store = *userDefault;
     // Nothing of the old game acts during the fade: no raid step, no tab.
     stopRaidSteps();
-    tabSwapPending_ = true;
+    tabBar().setSwapPending(true);
 
     store.setStringForKey(StoreKeys::kCurrentCount, "0");
     // The rate stays 0 until the next class is bought.
@@ -78,7 +78,7 @@ void Common::reincarnation() {
         engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kFadeSeconds, main));
     } else {
         // The new game is stored; it shows on the next screen built.
-        tabSwapPending_ = false;
+        tabBar().setSwapPending(false);
         engine::logError("reincarnation: the main screen could not be made; this screen stays");
     }
 

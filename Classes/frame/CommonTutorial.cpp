@@ -96,16 +96,16 @@ void onTutorialOk(Common& screen, int number) {
             break;
         case kDialogToClasses:
             storeProgress(store, 5);
-            pointInto(screen, screen.footerRoot, 180.0f, engine::Vec2(195.0f, 170.0f));
+            pointInto(screen, screen.tabBar().root(), 180.0f, engine::Vec2(195.0f, 170.0f));
             screen.releaseClass = 0;
-            enable(screen.btnChara);
+            enable(screen.tabBar().btnChara());
             break;
         case kDialogBonus: {
             const int64_t bonus = screen.setting("common", "TUTORIAL_BONUS").asInt64();
             addToCount(store, StoreKeys::kCurrentCount, bonus);
             addToCount(store, StoreKeys::kTotalCount, bonus);
             store.flush();
-            for (engine::Button* tab : {screen.btnHome, screen.btnChara, screen.btnShop, screen.btnRecord}) enable(tab);
+            for (int tab = 1; tab <= TabBar::kTabCount; ++tab) enable(screen.tabBar().tabButton(tab));
             screen.scheduleOnce([&screen](float dt) { screen.saveScreenShot(dt); }, kScreenshotDelay, kScreenshotKey);
             ext::GoogleAnalytics::trackEvent("RESULT", "END", "チュートリアル", 0);
             break;

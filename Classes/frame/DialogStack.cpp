@@ -1,5 +1,6 @@
 #include "frame/DialogStack.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -317,6 +318,7 @@ struct TextPlacement {
     float raise;  // above the panel's centre
 };
 constexpr TextPlacement kMessageText{kMessageTextSize, 100.0f, true, engine::Vec2(0.5f, 0.5f), 20.0f};
+constexpr float kUnderPlateGap = 12.0f;
 constexpr TextPlacement kQuestionText{30, 50.0f, false, engine::Vec2(0.5f, 0.0f), 50.0f};
 
 void addPanelText(Common& screen, engine::Node* panel, const std::string& text, const TextPlacement& placement) {
@@ -332,7 +334,15 @@ void addPanelText(Common& screen, engine::Node* panel, const std::string& text, 
     label->setMaxLineWidth(panelSize.width - placement.widthMargin);
     if (placement.fixedLineHeight) label->setLineHeight(static_cast<float>(screen.getLineHeight(static_cast<float>(placement.size))));
     label->setAnchorPoint(placement.anchor);
-    label->setPosition(panelSize.width / 2, panelSize.height / 2 + placement.raise);
+    float y = panelSize.height / 2 + placement.raise;
+    // A text standing on its anchor grows upwards; one taller than the room under the title plate
+    // comes down by its real height, so that it never covers the plate.
+    const engine::Node* plate = engine::findWidgetByName(panel, "imgLabel");
+    if (placement.anchor.y == 0.0f && plate != nullptr && plate->getParent() == panel) {
+        const float height = label->getContentSize().height * label->getScaleY();
+        y = std::min(y, plate->getBoundingBox().minY() - kUnderPlateGap - height);
+    }
+    label->setPosition(panelSize.width / 2, y);
     panel->addChild(label);
 }
 

@@ -6,6 +6,7 @@
 #include "ads/LobiInterface.h"
 #include "platform/actions.h"
 #include "platform/director.h"
+#include "platform/label.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
@@ -25,6 +26,8 @@ constexpr float kDesignHeight = 1136.0f;
 constexpr int kSquareDepthBase = 550;
 constexpr float kRiseSeconds = 3.0f;
 constexpr float kRiseDistance = 80.0f;
+constexpr float kRisingOutline = 3.0f;  // in the label's own points
+constexpr float kGiveWaySeconds = 0.15f;
 constexpr int kRisingLabelSize = 30;
 constexpr int kClassTab = 2;
 
@@ -241,12 +244,26 @@ void MainScene::showRisingAmount(int64_t amount) {
     if (!label) return;
     label->setAlignment(engine::TextHAlignment::CENTER);
     label->setColor(engine::Color3B::black());
+    // Black on the dark door needs a light edge to be read.
+    label->enableOutline(engine::Color3B::white(), kRisingOutline);
     label->setPosition(btnDoor->getContentSize().width / 2 + 10.0f, kRiseDistance);
+    clearRisingAmountsBelow(label->getBoundingBox().maxY());
     btnDoor->addChild(label, 1, kTagRisingAmount);
     label->runAction(engine::FadeOut::create(kRiseSeconds));
     // Labels of quick taps share the tag: each removes itself, never another one.
     label->runAction(engine::Sequence::create(
         {engine::MoveBy::create(kRiseSeconds, engine::Vec2(0.0f, kRiseDistance)), engine::RemoveSelf::create()}));
+}
+
+void MainScene::clearRisingAmountsBelow(float top) {
+    // The labels of quick taps would pile into one smear: those that have not yet risen clear of
+    // the new one give way to it at once.
+    for (const auto& child : btnDoor->getChildren()) {
+        const bool risingAmount = child->getTag() == kTagRisingAmount && dynamic_cast<engine::Label*>(child.get()) != nullptr;
+        if (!risingAmount || child->getBoundingBox().minY() >= top) continue;
+        child->stopAllActions();
+        child->runAction(engine::Sequence::create({engine::FadeOut::create(kGiveWaySeconds), engine::RemoveSelf::create()}));
+    }
 }
 
 // ------------------------------------------------------------------ ranking

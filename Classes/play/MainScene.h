@@ -143,6 +143,7 @@ private:
     void advanceTutorialOnDoorTap(int64_t tapCount);
     void showClassTabBadgeAtUnlock(int64_t tapCount);
     void showRisingAmount(int64_t amount);
+    void clearRisingAmountsBelow(float top);
     // The door production of the stored door level ("production" L "value", leading digits).
     int64_t doorProduction() const;
     int doorLevel() const;

@@ -232,8 +232,8 @@ void rollReleaseDialogInterstitial(MainScene& screen) {
         !screen.userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
         return;
     }
-    const auto configured = screen.adFrequency.find("RELEASE_DIALOG");
-    int chance = configured == screen.adFrequency.end() ? 0 : configured->second.asInt();
+    const auto configured = screen.adFrequency().find("RELEASE_DIALOG");
+    int chance = configured == screen.adFrequency().end() ? 0 : configured->second.asInt();
     // An absent entry (-99) replaces the setting too: no interstitial before the configuration arrives.
     const int served = Zandor::getFrequency("3", kReleaseDialogPlacement);
     if (served != 0) chance = served;

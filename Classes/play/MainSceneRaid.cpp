@@ -58,6 +58,7 @@ constexpr float kLossRiseSeconds = 3.0f;
 constexpr float kLossRise = 150.0f;
 constexpr int kLossLabelSize = 40;
 constexpr int kLossLabelZ = 1000;
+constexpr float kLossLabelMargin = 8.0f;
 constexpr float kGaugeGap = 10.0f;
 constexpr float kBossDrop = 100.0f;
 constexpr float kFullGauge = 100.0f;
@@ -70,6 +71,13 @@ constexpr const char* kEnemyPicture = "enemy00.png";
 constexpr const char* kBossPicture = "boss.png";
 constexpr const char* kGaugeFramePicture = "lifegauge_waku.png";
 constexpr const char* kGaugePicture = "lifegauge.png";
+
+// A wide loss over an enemy near the edge slides in from that edge rather than run off the screen.
+float keptOnSquare(float x, const engine::Node& label, float squareWidth) {
+    const float half = label.getContentSize().width * label.getScaleX() / 2 + kLossLabelMargin;
+    if (2 * half >= squareWidth) return squareWidth / 2;
+    return std::clamp(x, half, squareWidth - half);
+}
 
 float squareScale(int y) { return static_cast<float>(kSquareDepth - y) * kSquareGrowth + 1.0f; }
 int incremented(int value) { return value < INT_MAX ? value + 1 : value; }
@@ -328,7 +336,7 @@ void MainScene::showRaidLoss(const engine::Sprite& enemy, double loss) {
     label->setAlignment(engine::TextHAlignment::CENTER);
     label->setColor(engine::Color3B::black());
     const engine::Size body = enemy.getContentSize();
-    label->setPosition(enemy.getPositionX() + body.width / 2, enemy.getPositionY() + body.height);
+    label->setPosition(keptOnSquare(enemy.getPositionX() + body.width / 2, *label, imgSquare->getContentSize().width), enemy.getPositionY() + body.height);
     imgSquare->addChild(label, kLossLabelZ, kTagRaidLoss);
     label->runAction(engine::FadeOut::create(kLossRiseSeconds));
     // Labels of quick attacks share the tag: each removes itself.
@@ -410,7 +418,7 @@ void MainScene::offerVideoAfterRaid() {
     if (StoreKeys::kStatusFlag.read(*userDefault) == 1) return;
     const int roll = static_cast<int>(engine::System::random32() % 100u) + 1;
     int chance = 0;
-    if (auto entry = adFrequency.find("MOVIE_SHOW"); entry != adFrequency.end()) chance = entry->second.asInt();
+    if (auto entry = adFrequency().find("MOVIE_SHOW"); entry != adFrequency().end()) chance = entry->second.asInt();
     // An absent entry (-99) replaces the setting too: no offer before the configuration arrives.
     if (const int served = Zandor::getFrequency("5", 0); served != 0) chance = served;
     if (roll > chance) return;

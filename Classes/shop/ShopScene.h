@@ -101,6 +101,7 @@ public:
     // --- defences (ShopSceneDefenses.cpp): kind 1 one more defence, kind 2 one more limit place ---
     void createDefenseDialog(int kind);
     void setLabelDefenseDialog(int kind);
+    void showDefenseFullReason(int kind);
     // Observer of "defenseHeart": the defence or limit place confirmed in hearts.
     void getDefense(void* object);
     // After a purchase: the open dialog's buttons, prices and texts, and the defence panel.

@@ -42,10 +42,6 @@ constexpr int kTitleSize = 25;
 constexpr int kBodySize = 28;
 constexpr float kBodyDrop = 90.0f;
 constexpr float kPictureRaise = 115.0f;
-constexpr int kCountSize = 20;
-constexpr float kCountWidth = 150.0f;
-// After a purchase the count label stands 15 points lower than the one the panel was drawn with.
-constexpr float kCountDropAfterPurchase = 85.0f;
 constexpr int kShareCountdownSize = 20;
 constexpr int kBoostCountdownSize = 21;
 constexpr float kBoostCountdownWidth = 180.0f;
@@ -216,13 +212,8 @@ void ShopScene::getBoost(void*) {
 void ShopScene::updateBoostDialogLabel(int boost) {
     const int count = userDefault->getIntegerForKey(countKeyOf(boost), 0);
     if (dialogs().imgDialog() != nullptr) replaceChild(dialogs().imgDialog(), makeBoostBody(boost, count), kTagConfirm);
-    engine::Node* boosts = layoutBoost();
-    if (boosts == nullptr) return;
-    const float half = boosts->getContentSize().height / 2;
-    replaceChild(boosts,
-                 makeLabel(ownedCountText(count), kCountSize, engine::Vec2(0.5f, 1.0f),
-                           engine::Vec2(static_cast<float>(156 * boost - 72), half - kCountDropAfterPurchase), kCountWidth),
-                 kTagGoodCountBase + boost);
+    // Rewritten where the panel drew it, in line with its neighbours.
+    rewriteBoostCounts();
 }
 
 // ------------------------------------------------------------------ starting a boost
@@ -255,6 +246,7 @@ void ShopScene::boostUseBtnEvent(int boost) {
     ext::GoogleAnalytics::trackEvent("RESULT", "ITEM", StoreKeys::indexed("ブースト%02d", boost).c_str(), 0);
 
     updateBoostLabel(nullptr);
+    rewriteBoostCounts();  // the panel shows the stock the store now holds
     setItemBtnEvent(nullptr);
     updateFecundity();
     startBoostCountdown();

@@ -38,6 +38,10 @@ constexpr int kTextSize = 28;
 constexpr float kCostDrop = 75.0f;
 constexpr float kBodyDrop = 115.0f;
 constexpr float kBodyMargin = 50.0f;
+// Under the body, while the limit keeps both pay buttons locked: why they are.
+constexpr int kTagFullReason = 2019;
+constexpr int kReasonSize = 22;
+constexpr float kReasonDrop = 150.0f;
 constexpr int kTagBody = Common::kTagConfirm;
 // A second tap this soon after a count purchase belongs to the same tap: it buys nothing.
 constexpr float kCountTapPause = 0.4f;
@@ -135,6 +139,13 @@ void ShopScene::setLabelDefenseDialog(int kind) {
     addDialogTitle(defenseEntry(kind).at("name").asString());
     addDialogText(defenseCostText(kind), kTagPriceText, kTextSize, 0.5f, kCostDrop, 0.0f);
     addDialogText(defenseBodyText(kind), kTagBody, kTextSize, 0.5f, kBodyDrop, kBodyMargin);
+    showDefenseFullReason(kind);
+}
+
+void ShopScene::showDefenseFullReason(int kind) {
+    engine::Node* panel = dialogs().imgDialog();
+    if (panel == nullptr || defenseCanGrow(kind) || panel->getChildByTag(kTagFullReason) != nullptr) return;
+    addDialogText(defenseEntry(kind).at("full_text").asString(), kTagFullReason, kReasonSize, 0.5f, kReasonDrop, 0.0f);
 }
 
 void ShopScene::lockDefensePayButtons(int kind) {
@@ -148,6 +159,7 @@ void ShopScene::updateDefenseLabel(int kind) {
     const bool open = dialogs().imgDialog() != nullptr && defenseDialog_.lock() == dialogs().root();
     if (open) {
         lockDefensePayButtons(kind);
+        showDefenseFullReason(kind);
         if (kind == kLimitPlace && dialogs().btnHeart() != nullptr && dialogs().btnHeart()->isEnabled()) setHeartPriceLabel(defenseHeartPrice(kind));
         if (auto* cost = dynamic_cast<engine::Label*>(dialogs().imgDialog()->getChildByTag(kTagPriceText))) {
             const std::string text = defenseCostText(kind);

@@ -245,8 +245,9 @@ void ShopScene::stopRaidForGood(bool raidWasUnderWay) {
 }
 
 void ShopScene::slideFooterDown() {
-    if (footerRoot == nullptr) return;
-    const float lift = footerRoot->getPositionY();
+    engine::Widget* footer = tabBar().root();
+    if (footer == nullptr) return;
+    const float lift = footer->getPositionY();
     if (!(lift > 0.0f)) return;
-    footerRoot->runAction(engine::MoveBy::create(kFooterSlideSeconds, engine::Vec2(0.0f, -lift)));
+    footer->runAction(engine::MoveBy::create(kFooterSlideSeconds, engine::Vec2(0.0f, -lift)));
 }

@@ -107,8 +107,8 @@ void ShopScene::drawShareInterstitial() {
     if (userDefault->getBoolForKey(StoreKeys::kAdDelete) || !userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
         return;
     }
-    const auto it = adFrequency.find("SHARE_DIALOG");
-    int chance = it == adFrequency.end() ? 0 : it->second.asInt();
+    const auto it = adFrequency().find("SHARE_DIALOG");
+    int chance = it == adFrequency().end() ? 0 : it->second.asInt();
     // The ad configuration's frequency wins whenever it is not 0, its absent mark (-99) included.
     if (const int configured = Zandor::getFrequency("3", kSharePlacement); configured != 0) chance = configured;
     if (draw <= chance) showInterstitial(kSharePlacement);

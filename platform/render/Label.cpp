@@ -166,6 +166,7 @@ void Label::relayout() {
     glyphs_.clear();
     rendered_.reset();
     tinted_.reset();
+    outlineTinted_.reset();
     lineCount_ = 0;
     glyphBounds_ = Rect();
     if (kind_ == Kind::BitmapFont) {
@@ -297,13 +298,13 @@ const TexturePtr& Label::picture() {
     return rendered_;
 }
 
-const TexturePtr& Label::tintedPicture(const Color3B& color) {
+const TexturePtr& Label::tintedPicture(const Color3B& color, TexturePtr& cached, Color3B& cachedColor) {
     const TexturePtr& white = picture();
     if (!white || color == Color3B::white()) return white;
-    if (tinted_ && tintedColor_ == color) return tinted_;
-    tinted_.reset();
+    if (cached && cachedColor == color) return cached;
+    cached.reset();
     SDL_Surface* copy = SDL_DuplicateSurface(white->getSurface());
-    if (copy == nullptr) return tinted_;
+    if (copy == nullptr) return cached;
     const uint8_t tint[3] = {color.r, color.g, color.b};
     for (int y = 0; y < copy->h; ++y) {
         auto* p = static_cast<uint8_t*>(copy->pixels) + y * copy->pitch;
@@ -311,27 +312,22 @@ const TexturePtr& Label::tintedPicture(const Color3B& color) {
             for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] * tint[c] / 255);
         }
     }
-    tinted_ = Texture::createWithSurface(copy);
-    tintedColor_ = color;
-    return tinted_;
+    cached = Texture::createWithSurface(copy);
+    cachedColor = color;
+    return cached;
 }
 
-void Label::drawPicture(Renderer& renderer, const DrawState& drawn) {
-    const TexturePtr& shown = tintedPicture(drawn.color);
+void Label::drawPicture(Renderer& renderer, const DrawState& drawn, TexturePtr& cached, Color3B& cachedColor) {
+    const TexturePtr& shown = tintedPicture(drawn.color, cached, cachedColor);
     if (!shown) return;
     DrawState plain = drawn;
     plain.color = Color3B::white();
     renderer.drawTexture(*shown, Rect(0, 0, renderedQuad_.size.width, renderedQuad_.size.height), renderedQuad_, plain);
 }
 
-void Label::draw(Renderer& renderer, const DrawState& state) {
-    DrawState drawn = state;
-    drawn.color = Color3B{static_cast<uint8_t>(state.color.r * textColor_.r / 255), static_cast<uint8_t>(state.color.g * textColor_.g / 255),
-                          static_cast<uint8_t>(state.color.b * textColor_.b / 255)};
-    drawn.opacity = state.opacity * (textColor_.a / 255.0f);
-    if (drawn.opacity <= 0) return;
+void Label::drawText(Renderer& renderer, const DrawState& drawn, TexturePtr& cached, Color3B& cachedColor) {
     if (renderer.wantsPictures()) {
-        drawPicture(renderer, drawn);
+        drawPicture(renderer, drawn, cached, cachedColor);
         return;
     }
     if (kind_ == Kind::TrueType) {
@@ -343,6 +339,32 @@ void Label::draw(Renderer& renderer, const DrawState& state) {
     }
     if (!bitmapFont_) return;
     for (const Glyph& glyph : glyphs_) renderer.drawTexture(*bitmapFont_->getPage(glyph.page), glyph.source, glyph.quad, drawn);
+}
+
+void Label::enableOutline(const Color3B& color, float width) {
+    outlineColor_ = color;
+    outlineWidth_ = std::max(width, 0.0f);
+}
+
+void Label::draw(Renderer& renderer, const DrawState& state) {
+    DrawState drawn = state;
+    drawn.color = Color3B{static_cast<uint8_t>(state.color.r * textColor_.r / 255), static_cast<uint8_t>(state.color.g * textColor_.g / 255),
+                          static_cast<uint8_t>(state.color.b * textColor_.b / 255)};
+    drawn.opacity = state.opacity * (textColor_.a / 255.0f);
+    if (drawn.opacity <= 0) return;
+    if (outlineWidth_ > 0) {
+        // The text drawn in the outline's colour at eight points round its place, then itself on top.
+        // The edge keeps its own colour: the label's colour (setColor) tints only the text.
+        DrawState edge = drawn;
+        edge.color = outlineColor_;
+        const float w = outlineWidth_;
+        for (const Vec2 offset : {Vec2(-w, 0), Vec2(w, 0), Vec2(0, -w), Vec2(0, w), Vec2(-w, -w), Vec2(w, -w), Vec2(-w, w), Vec2(w, w)}) {
+            DrawState shifted = edge;
+            shifted.transform = drawn.transform.after(AffineTransform{1, 0, 0, 1, offset.x, offset.y});
+            drawText(renderer, shifted, outlineTinted_, outlineTintedColor_);
+        }
+    }
+    drawText(renderer, drawn, tinted_, tintedColor_);
 }
 
 }  // namespace engine

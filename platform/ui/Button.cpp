@@ -103,8 +103,9 @@ const char* Button::getShownPicture() const {
 void Button::draw(Renderer& renderer, const DrawState& state) {
     const WidgetPicture& shown = shownPicture();
     DrawState look = state;
-    // Without a picture of its own, a state shows the normal picture darkened.
-    const bool darken = &shown == &normal_ && (!isBright() || (isEnabled() && isHighlighted()));
+    // Without a picture of its own, a state shows the normal picture darkened: a disabled button
+    // must not look as pressable as an enabled one.
+    const bool darken = &shown == &normal_ && (!isBright() || !isEnabled() || isHighlighted());
     if (darken) look.color = dimmed(state.color);
     shown.draw(renderer, look, getContentSize());
 

@@ -334,7 +334,7 @@ TEST_F(ClassScreenTest, TheBlocksStandWhereTheWindowAndTheBannerPutThem) {
         }
         EXPECT_FLOAT_EQ(classes.scrollMain->getInnerContainerSize().height, 3133 - c.drop);
         EXPECT_EQ(testing_support::shownPage(), 2);
-        EXPECT_FALSE(classes.btnChara->isBright()) << "the class tab is the current one";
+        EXPECT_FALSE(classes.tabBar().btnChara()->isBright()) << "the class tab is the current one";
         const engine::Vec2 anchor = classes.btnWall->getAnchorPoint();
         EXPECT_EQ(anchor == engine::Vec2(0.5f, 0.5f) && classes.btnWall->getPositionX() == 320.0f, c.adsRemoved)
             << "the wall button stands centred once ads are removed";

@@ -16,7 +16,9 @@ using testing_support::PostRecorder;
 using testing_support::ScreenSession;
 
 engine::Label* headerLabel(Common& screen, int tag) {
-    return screen.layoutHeader != nullptr ? dynamic_cast<engine::Label*>(screen.layoutHeader->getChildByTag(tag)) : nullptr;
+    return screen.header().layoutHeader() != nullptr
+               ? dynamic_cast<engine::Label*>(screen.header().layoutHeader()->getChildByTag(tag))
+               : nullptr;
 }
 
 class IncomeTick : public ScreenSession {

@@ -64,15 +64,15 @@ TEST_F(ScreenConstruction, TheHeaderShowsTheStoredCountAndRateInTheGamesFont) {
     store().flush();
     auto screen = Common::createScreen<BareScreen>("bare", ScreenContext::forPage(2));
     ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->headerRoot, nullptr);
-    EXPECT_EQ(screen->getChildByTag(Common::kTagHeader), screen->headerRoot);
-    EXPECT_EQ(screen->headerRoot->getLocalZOrder(), 10);
-    EXPECT_EQ(screen->headerRoot->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
-    EXPECT_EQ(screen->headerRoot->getPositionY(), engine::Director::getInstance()->getWinSize().height);
+    ASSERT_NE(screen->header().root(), nullptr);
+    EXPECT_EQ(screen->getChildByTag(Common::kTagHeader), screen->header().root());
+    EXPECT_EQ(screen->header().root()->getLocalZOrder(), 10);
+    EXPECT_EQ(screen->header().root()->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
+    EXPECT_EQ(screen->header().root()->getPositionY(), engine::Director::getInstance()->getWinSize().height);
 
     const auto settings = common::SettingsTable::load();
-    auto* count = dynamic_cast<engine::Label*>(screen->layoutHeader->getChildByTag(Common::kTagCountLabel));
-    auto* rate = dynamic_cast<engine::Label*>(screen->layoutHeader->getChildByTag(Common::kTagRateLabel));
+    auto* count = dynamic_cast<engine::Label*>(screen->header().layoutHeader()->getChildByTag(Common::kTagCountLabel));
+    auto* rate = dynamic_cast<engine::Label*>(screen->header().layoutHeader()->getChildByTag(Common::kTagRateLabel));
     ASSERT_NE(count, nullptr);
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ(count->getString(), "1,234,567" + settings.at("common").at("unit").asString());

@@ -45,10 +45,10 @@ TEST_F(TabBar, SitsAboveTheBannerByTheDevicesScale) {
         useDevice(c.width, c.height, c.policy);
         BareScreen* screen = show(2);
         ASSERT_NE(screen, nullptr);
-        ASSERT_NE(screen->footerRoot, nullptr);
-        EXPECT_NEAR(screen->footerRoot->getPositionY(), c.y, 1e-3) << c.width << "x" << c.height;
+        ASSERT_NE(screen->tabBar().root(), nullptr);
+        EXPECT_NEAR(screen->tabBar().root()->getPositionY(), c.y, 1e-3) << c.width << "x" << c.height;
         EXPECT_EQ(store().getIntegerForKey("banner_height"), c.stored) << c.width << "x" << c.height;
-        EXPECT_EQ(screen->footerRoot->getLocalZOrder(), 10);
+        EXPECT_EQ(screen->tabBar().root()->getLocalZOrder(), 10);
         engine::Node* backing = screen->getChildByTag(Common::kTagBannerBacking);
         ASSERT_NE(backing, nullptr);
         EXPECT_EQ(backing->getLocalZOrder(), 9);
@@ -63,7 +63,7 @@ TEST_F(TabBar, WithAdsRemovedItSitsOnTheBottomEdgeAndKeepsTheStoredHeight) {
     store().flush();
     BareScreen* screen = show(3);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->footerRoot->getPositionY(), 0.0f);
+    EXPECT_EQ(screen->tabBar().root()->getPositionY(), 0.0f);
     EXPECT_EQ(store().getIntegerForKey("banner_height"), 77);
     EXPECT_EQ(screen->getChildByTag(Common::kTagBannerBacking), nullptr);
 }
@@ -74,16 +74,17 @@ TEST_F(TabBar, TheCurrentTabIsDimmedAndItsBadgeCleared) {
     store().flush();
     BareScreen* screen = show(2);
     ASSERT_NE(screen, nullptr);
-    EXPECT_FALSE(screen->btnChara->isBright());
-    for (engine::Button* other : {screen->btnHome, screen->btnShop, screen->btnRecord}) {
+    EXPECT_FALSE(screen->tabBar().btnChara()->isBright());
+    for (engine::Button* other :
+         {screen->tabBar().btnHome(), screen->tabBar().btnShop(), screen->tabBar().btnRecord()}) {
         EXPECT_TRUE(other->isBright());
         EXPECT_TRUE(other->isEnabled());
     }
     EXPECT_FALSE(store().getBoolForKey("tab_batch_class", true));
-    EXPECT_EQ(badgesOn(screen->btnChara), 0u);
-    EXPECT_EQ(badgesOn(screen->btnShop), 1u);
-    EXPECT_EQ(badgesOn(screen->btnHome), 0u);
-    auto* badge = dynamic_cast<engine::Sprite*>(screen->btnShop->getChildren().front().get());
+    EXPECT_EQ(badgesOn(screen->tabBar().btnChara()), 0u);
+    EXPECT_EQ(badgesOn(screen->tabBar().btnShop()), 1u);
+    EXPECT_EQ(badgesOn(screen->tabBar().btnHome()), 0u);
+    auto* badge = dynamic_cast<engine::Sprite*>(screen->tabBar().btnShop()->getChildren().front().get());
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->getPosition(), engine::Vec2(100, 80));
 }
@@ -96,21 +97,21 @@ TEST_F(TabBar, ABadgeIsNeverStackedAndHidingClearsIt) {
     screen->addBatch(3);
     screen->addBatch(2);
     screen->addBatch(2);
-    EXPECT_EQ(badgesOn(screen->btnShop), 1u) << "stored and added again";
-    EXPECT_EQ(badgesOn(screen->btnChara), 1u) << "added twice";
+    EXPECT_EQ(badgesOn(screen->tabBar().btnShop()), 1u) << "stored and added again";
+    EXPECT_EQ(badgesOn(screen->tabBar().btnChara()), 1u) << "added twice";
     EXPECT_TRUE(store().getBoolForKey("tab_batch_class"));
     EXPECT_EQ(store().pendingCount(), 0u);
 
     screen->hideBatch(2);
-    EXPECT_EQ(badgesOn(screen->btnChara), 0u);
+    EXPECT_EQ(badgesOn(screen->tabBar().btnChara()), 0u);
     EXPECT_FALSE(store().getBoolForKey("tab_batch_class", true));
     screen->addBatch(0);
     screen->addBatch(5);
     screen->hideBatch(9);
-    EXPECT_EQ(badgesOn(screen->btnHome) + badgesOn(screen->btnRecord), 0u);
+    EXPECT_EQ(badgesOn(screen->tabBar().btnHome()) + badgesOn(screen->tabBar().btnRecord()), 0u);
 
     ASSERT_NE(show(4), nullptr);
-    EXPECT_EQ(badgesOn(runningScreen<BareScreen>()->btnShop), 1u) << "the flag outlives the screen";
+    EXPECT_EQ(badgesOn(runningScreen<BareScreen>()->tabBar().btnShop()), 1u) << "the flag outlives the screen";
 }
 
 TEST_F(TabBar, BeforeTheTutorialEndsTheTabsAreDeadButTheAdWallWorks) {
@@ -118,7 +119,8 @@ TEST_F(TabBar, BeforeTheTutorialEndsTheTabsAreDeadButTheAdWallWorks) {
     store().flush();
     BareScreen* screen = show(1);
     ASSERT_NE(screen, nullptr);
-    for (engine::Button* tab : {screen->btnHome, screen->btnChara, screen->btnShop, screen->btnRecord}) {
+    for (engine::Button* tab : {screen->tabBar().btnHome(), screen->tabBar().btnChara(), screen->tabBar().btnShop(),
+                                screen->tabBar().btnRecord()}) {
         EXPECT_FALSE(tab->isEnabled());
     }
     game->tap("layoutFooter/btnShop");
@@ -137,8 +139,8 @@ TEST_F(TabBar, ATabBuildsItsPagesScreenWithoutATransition) {
     Common* shop = runningScreen<Common>();
     ASSERT_NE(shop, nullptr);
     EXPECT_NE(shop, classes);
-    EXPECT_FALSE(shop->btnShop->isBright());
-    EXPECT_TRUE(shop->btnChara->isEnabled()) << "the new screen's tabs start alive";
+    EXPECT_FALSE(shop->tabBar().btnShop()->isBright());
+    EXPECT_TRUE(shop->tabBar().btnChara()->isEnabled()) << "the new screen's tabs start alive";
 
     ASSERT_TRUE(game->tap("layoutFooter/btnHome"));
     game->frames(1);
@@ -157,7 +159,7 @@ TEST_F(TabBar, TwoTabsPressedInOneFrameBuildOneScreen) {
     EXPECT_EQ(log.countContaining("Android!!scale"), barsBefore + 1);
     EXPECT_EQ(testing_support::shownPage(), 3);
     ASSERT_NE(runningScreen<Common>(), nullptr);
-    EXPECT_FALSE(runningScreen<Common>()->btnShop->isBright());
+    EXPECT_FALSE(runningScreen<Common>()->tabBar().btnShop()->isBright());
 }
 
 TEST_F(TabBar, TheCurrentTabAndAClassReleaseChangeNothing) {
@@ -171,7 +173,7 @@ TEST_F(TabBar, TheCurrentTabAndAClassReleaseChangeNothing) {
     game->frames(1);
     EXPECT_EQ(runningScreen<BareScreen>(), main);
     EXPECT_EQ(log.countContaining("Android!!scale"), barsBefore);
-    EXPECT_TRUE(main->btnShop->isEnabled()) << "an ignored press disables nothing";
+    EXPECT_TRUE(main->tabBar().btnShop()->isEnabled()) << "an ignored press disables nothing";
 
     main->releaseClass = 0;
     game->tap("layoutFooter/btnChara");
@@ -196,7 +198,8 @@ TEST_F(TabBar, AScreenThatCannotBeMadeLeavesTheRunningOneAndItsTabs) {
     EXPECT_EQ(runningScreen<BareScreen>(), classes);
     EXPECT_EQ(testing_support::shownPage(), 2);
     EXPECT_EQ(log.countContaining("could not be set up"), 1u);
-    for (engine::Button* tab : {classes->btnHome, classes->btnShop, classes->btnRecord}) {
+    for (engine::Button* tab :
+         {classes->tabBar().btnHome(), classes->tabBar().btnShop(), classes->tabBar().btnRecord()}) {
         EXPECT_TRUE(tab->isEnabled());
     }
     ASSERT_TRUE(game->tap("layoutFooter/btnRecord"));

@@ -58,7 +58,7 @@ protected:
     bool confirmationOpen() const { return shop()->getChildByTag(2006) != nullptr; }
     engine::Node* layoutBoost() const { return goodsRow("layoutBoost"); }
     double storedRate() { return common::SafeNumber::parseDouble(store().getStringForKey("fecundity", "0")); }
-    std::string rateLabelText() const { return labelText(shop()->layoutHeader, 2004); }
+    std::string rateLabelText() const { return labelText(shop()->header().layoutHeader(), 2004); }
     std::string dialogBody() const { return labelText(shop()->dialogs().imgDialog(), 2006); }
     static std::string bodyFor(int boost, int count) {
         const auto settings = packagedSettings();
@@ -112,7 +112,7 @@ TEST_F(ShopBoosts, AnExactBalanceBuysABoostAndLeavesNone) {
         engine::Node* count = layoutBoost()->getChildByTag(2101);
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(labelText(layoutBoost(), 2101), "所持数：1");
-        EXPECT_FLOAT_EQ(count->getPositionY(), layoutBoost()->getContentSize().height / 2 - 85);
+        EXPECT_FLOAT_EQ(count->getPositionY(), layoutBoost()->getChildByTag(2102)->getPositionY()) << "in line with its neighbour";
 
         killAndRestart();
         EXPECT_EQ(hearts(), 0);
@@ -322,6 +322,8 @@ TEST_F(ShopBoosts, UsingABoostMultipliesTheRateCountsDownAndEndsRestoringEveryth
     ASSERT_TRUE(tapInView(dialogButton("btnUse")));
     EXPECT_FALSE(shop()->dialogs().root()->isVisible()) << "hidden at once, no fade";
     EXPECT_EQ(boostsHeld(2), 1);
+    EXPECT_EQ(labelText(layoutBoost(), 2102), "所持数：1") << "the panel shows the stock left at once";
+    EXPECT_FLOAT_EQ(layoutBoost()->getChildByTag(2102)->getPositionY(), layoutBoost()->getChildByTag(2101)->getPositionY());
     EXPECT_EQ(store().getIntegerForKey("is_boost", -1), 2);
     EXPECT_EQ(store().getIntegerForKey("boost_time", -1), seconds);
     EXPECT_DOUBLE_EQ(storedRate(), rate * boostSetting(settings, 2, "effect_mag").asDouble());
@@ -337,7 +339,7 @@ TEST_F(ShopBoosts, UsingABoostMultipliesTheRateCountsDownAndEndsRestoringEveryth
     EXPECT_FALSE(shop()->btnShare->isEnabled());
     EXPECT_TRUE(shop()->imgBoost->isVisible());
     EXPECT_NE(rateLabelText(), restingRateText);
-    EXPECT_EQ(shop()->layoutHeader->getChildByTag(2004)->getColor(), (engine::Color3B{255, 156, 33}));
+    EXPECT_EQ(shop()->header().layoutHeader()->getChildByTag(2004)->getColor(), (engine::Color3B{255, 156, 33}));
 
     // Its last seconds.
     store().setIntegerForKey("boost_time", 2);
@@ -354,7 +356,7 @@ TEST_F(ShopBoosts, UsingABoostMultipliesTheRateCountsDownAndEndsRestoringEveryth
     EXPECT_TRUE(shop()->btnShare->isEnabled());
     EXPECT_FALSE(shop()->imgBoost->isVisible());
     EXPECT_EQ(rateLabelText(), restingRateText);
-    EXPECT_EQ(shop()->layoutHeader->getChildByTag(2004)->getColor(), engine::Color3B::black());
+    EXPECT_EQ(shop()->header().layoutHeader()->getChildByTag(2004)->getColor(), engine::Color3B::black());
     EXPECT_EQ(labelText(layoutBoost(), 2102), "所持数：1");
 
     // The boost buttons act again: the dialog opens with the one item left usable.

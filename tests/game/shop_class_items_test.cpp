@@ -135,7 +135,7 @@ protected:
     bool owned(int c) { return store().getBoolForKey(StoreKeys::classItem(c), false); }
     double count() { return SafeNumber::parseDouble(store().getStringForKey("current_count", "0")); }
     double storedRate() { return SafeNumber::parseDouble(store().getStringForKey("fecundity", "0")); }
-    std::string rateLabel() const { return labelText(shop()->layoutHeader, 2004); }
+    std::string rateLabel() const { return labelText(shop()->header().layoutHeader(), 2004); }
     static std::string rateText(double rate) {
         return common::NumberFormat::oneDecimal(rate, text("common", "unit_power")) + "/秒";
     }

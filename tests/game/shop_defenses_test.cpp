@@ -65,6 +65,7 @@ std::string costText(long long cost) {
                               {common::NumberFormat::thousands(cost, settingText("common", "unit"))});
 }
 std::string bodyText(int kind, int n) { return TextFormat::format(defenseSetting(kind, "dialog_text").asString(), {n}); }
+std::string fullText(int kind) { return defenseSetting(kind, "full_text").asString(); }
 std::string heldText(int n) { return TextFormat::format(settingText("shop", "defense"), {n}); }
 std::string limitText(int n) { return TextFormat::format(settingText("shop", "defense_limit"), {n}); }
 
@@ -193,6 +194,7 @@ TEST_F(ShopDefenses, TheDialogShowsPricesTextsAndButtonsFromTheStoredCounts) {
         EXPECT_EQ(lockShown(countButton(c.kind)), !c.countUsable);
         EXPECT_EQ(usable(heartButton()), c.heartUsable);
         EXPECT_EQ(lockShown(heartButton()), !c.heartUsable);
+        EXPECT_EQ(dialogText(2019), c.countUsable ? "<none>" : fullText(c.kind)) << "a lock by the limit says why";
 
         // Texts and picture where the dialog puts them.
         const engine::Size panel = shop()->dialogs().imgDialog()->getContentSize();
@@ -226,10 +228,12 @@ TEST_F(ShopDefenses, DefencesBoughtWithCountUpToTheLimitThenRefused) {
     EXPECT_EQ(dialogText(2011), costText(countCost(1, 2)));
     EXPECT_TRUE(usable(countButton(1)));
     EXPECT_TRUE(usable(heartButton()));
+    EXPECT_EQ(dialogText(2019), "<none>");
 
     game().advance(0.5);
     tapCount(1);
     EXPECT_EQ(held(), 3) << "the limit is full";
+    EXPECT_EQ(dialogText(2019), fullText(1)) << "the dialog says why both buttons are locked";
     EXPECT_DOUBLE_EQ(count(), start - static_cast<double>(countCost(1, 1) + countCost(1, 2)));
     EXPECT_FALSE(usable(countButton(1)));
     EXPECT_TRUE(lockShown(countButton(1)));
@@ -313,6 +317,7 @@ TEST_F(ShopDefenses, RaisingTheLimitToItsEndShowsMax) {
         EXPECT_NE(shop()->dialogs().root(), nullptr) << "the dialog stays open";
         EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2006), nullptr) << "its body is gone";
         EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2011), nullptr) << "and its cost line";
+        EXPECT_EQ(dialogText(2019), fullText(2)) << "it says why its buttons are locked";
         EXPECT_FALSE(usable(countButton(2)));
         EXPECT_FALSE(usable(heartButton()));
         engine::Button* limitButton = panelButton(2);

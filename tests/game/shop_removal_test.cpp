@@ -148,7 +148,7 @@ TEST_F(ShopRemoval, SayingNoChangesNothingAndLeavesTheHeartButtonUsable) {
 
 TEST_F(ShopRemoval, AdRemovalHidesTheBannerAndSlidesTheTabBarStraightDown) {
     openWith({false, 500});
-    engine::Node* footer = shop()->footerRoot;
+    engine::Node* footer = shop()->tabBar().root();
     const engine::Vec2 before = footer->getPosition();
     ASSERT_GT(before.y, 0.0f) << "lifted over the banner";
     ASSERT_EQ(before.y, static_cast<float>(store().getIntegerForKey("banner_height")));

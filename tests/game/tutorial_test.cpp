@@ -194,7 +194,7 @@ protected:
         EXPECT_TRUE(armature->getAnimation()->isPlaying());
     }
     engine::Button* tab(const char* name) const {
-        return engine::findWidgetByName<engine::Button>(screen()->footerRoot, name);
+        return engine::findWidgetByName<engine::Button>(screen()->tabBar().root(), name);
     }
     std::vector<bool> tabsEnabled() const {
         std::vector<bool> enabled;
@@ -348,7 +348,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrder) {
     playOn(Stage::Dialog4, Stage::ClassTab);
     EXPECT_EQ(progress(), 5);
     EXPECT_EQ(mainScreen()->releaseClass, 0);
-    expectOneArrow(mainScreen()->footerRoot, engine::Vec2(195.0f, 170.0f), 180.0f);
+    expectOneArrow(mainScreen()->tabBar().root(), engine::Vec2(195.0f, 170.0f), 180.0f);
     EXPECT_EQ(tabsEnabled(), (std::vector<bool>{false, true, false, false}));
 
     playOn(Stage::ClassTab, Stage::ClassesScreen);
@@ -363,7 +363,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepInOrder) {
     EXPECT_EQ(progress(), 6);
     EXPECT_EQ(store().getIntegerForKey("class01_level"), 2);
     EXPECT_LT(common::SafeNumber::parseDouble(text("current_count")), countBefore);
-    expectOneArrow(classesScreen()->footerRoot, engine::Vec2(65.0f, 170.0f), 180.0f);
+    expectOneArrow(classesScreen()->tabBar().root(), engine::Vec2(65.0f, 170.0f), 180.0f);
     EXPECT_EQ(tabsEnabled(), (std::vector<bool>{true, false, false, false}));
 
     // Back home, the second story.
@@ -615,7 +615,7 @@ TEST_F(TutorialDialogTest, DialogFoursOkEndsTheReleaseAndOpensOnlyTheClassTab) {
     EXPECT_EQ(progress(), 5);
     EXPECT_EQ(main().releaseClass, 0);
     EXPECT_EQ(tabsEnabled(), (std::vector<bool>{false, true, false, false}));
-    expectOneArrow(main().footerRoot, engine::Vec2(195.0f, 170.0f), 180.0f);
+    expectOneArrow(main().tabBar().root(), engine::Vec2(195.0f, 170.0f), 180.0f);
 }
 
 // The bonus goes to the integer part of each count: a fraction is dropped, the sum saturates.

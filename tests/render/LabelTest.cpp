@@ -334,3 +334,36 @@ TEST_F(LabelTest, TrueTypeLabelsDraw) {
 }
 
 }  // namespace
+
+TEST_F(LabelTest, AnOutlineDrawsItsOwnColourRoundTheGlyphsAndTheTextStaysOnTop) {
+    for (const bool pictures : {false, true}) {
+        for (auto label : {Label::createWithBMFont("tiny.fnt", "AB"), Label::createWithTTF("AB", ipaGothic(), 20)}) {
+            SCOPED_TRACE(std::string(label->getKind() == Label::Kind::BitmapFont ? "bitmap font" : "TrueType") +
+                         (pictures ? ", as pictures" : ", glyph by glyph"));
+            label->setColor(Color3B::black());
+            label->enableOutline(Color3B::white(), 2.0f);
+            RecordingRenderer recorder;
+            recorder.asksForPictures = pictures;
+            drawAlone(*label, recorder);
+            ASSERT_FALSE(recorder.draws.empty());
+            // Eight copies for the edge, then the text itself: the last draws are the text's.
+            const size_t perCopy = recorder.draws.size() / 9;
+            ASSERT_EQ(recorder.draws.size(), perCopy * 9);
+            const auto& edge = recorder.draws.front();
+            const auto& text = recorder.draws.back();
+            EXPECT_NE(edge.bounds.origin, text.bounds.origin) << "the edge is drawn beside the glyphs";
+            if (pictures) {
+                EXPECT_NE(edge.texture, text.texture) << "the edge has its own picture, in its own colour";
+            } else {
+                EXPECT_EQ(edge.state.color, Color3B::white()) << "not tinted by the label's black";
+                EXPECT_EQ(text.state.color, Color3B::black());
+            }
+        }
+    }
+    auto plain = Label::createWithBMFont("tiny.fnt", "AB");
+    plain->enableOutline(Color3B::white(), 2.0f);
+    plain->enableOutline(Color3B::white(), 0.0f);
+    RecordingRenderer recorder;
+    drawAlone(*plain, recorder);
+    EXPECT_EQ(recorder.draws.size(), 2u) << "width 0 turns the outline off";
+}

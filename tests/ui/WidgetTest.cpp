@@ -130,6 +130,30 @@ TEST_F(WidgetTest, NotBrightWithoutADisabledPictureIsTheNormalOneDarkened) {
     EXPECT_GT(dim.color.r, 0);
 }
 
+TEST_F(WidgetTest, ADisabledButtonWithoutADisabledPictureIsDrawnAsDimAsANotBrightOne) {
+    auto reference = Button::create("normal.png", "", "", Widget::TextureResType::PLIST);
+    scene->addChild(reference);
+    reference->setBright(false);
+    const Color3B notBright = drawn(*reference).color;
+    struct Case {
+        const char* what;
+        bool enabled;
+        bool bright;
+    };
+    for (const Case& c : {Case{"disabled", false, true}, Case{"disabled and not bright", false, false}}) {
+        SCOPED_TRACE(c.what);
+        auto button = Button::create("normal.png", "", "", Widget::TextureResType::PLIST);
+        scene->addChild(button);
+        const Color3B enabledLook = drawn(*button).color;
+        button->setEnabled(c.enabled);
+        button->setBright(c.bright);
+        const RecordingRenderer::Picture look = drawn(*button);
+        EXPECT_EQ(look.source.size.width, 80) << "still the normal picture";
+        EXPECT_LT(look.color.r, enabledLook.r) << "never as bright as the enabled button";
+        EXPECT_EQ(look.color, notBright);
+    }
+}
+
 TEST_F(WidgetTest, SizeFollowsThePictureUnlessSetByHand) {
     auto image = ImageView::create("pressed.png", Widget::TextureResType::PLIST);
     EXPECT_EQ(image->getContentSize(), Size(81, 41));
