@@ -11,6 +11,7 @@
 #include "ads/AdManager.h"
 #include "ads/LobiInterface.h"
 #include "frame/PromotionIcons.h"
+#include "frame/RaidController.h"
 #include "frame/StoryPlayer.h"
 #include "frame/VideoOffer.h"
 #include "platform/animation.h"
@@ -49,41 +50,6 @@ engine::AnimationPtr frameAnimation(const std::vector<std::string>& frameNames, 
     auto animation = engine::Animation::createWithSpriteFrames(pictures, delay);
     animation->setRestoreOriginalFrame(restoreOriginal);
     return animation;
-}
-
-int clampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
-
-// Seconds from `then` to `now`; 0 when the clock has been set back behind `then`.
-int64_t secondsSince(int64_t now, int64_t then) {
-    constexpr int64_t kFarPast = int64_t{1} << 40;  // beyond any wait, and far from overflowing
-    if (then >= now) return 0;
-    if (then < now - kFarPast) return kFarPast;
-    return now - then;
-}
-
-// On the classes, shop and records screens the raid timer goes on from where it was.
-void resumeRaid(Common& screen, int page) {
-    engine::KeyValueStore& store = *screen.userDefault;
-    const bool raidPage = page >= 2 && page <= 4;
-    if (!raidPage || !store.getBoolForKey(StoreKeys::kTutorialEnd) || store.getBoolForKey(StoreKeys::kEnemyDelete)) {
-        return;
-    }
-    if (store.getBoolForKey(StoreKeys::kRaidNow)) {
-        screen.scheduleOnce([&screen](float dt) { screen.moveEnemy(dt); }, 0.5f, Common::kRaidApproachKey);
-        engine::logInfo("敵襲撃中");
-        return;
-    }
-    const int64_t now = engine::System::unixTime();
-    const int64_t scheduledAt = store.getInteger64ForKey(StoreKeys::kRaidSchedule, 0);
-    const int storedWait = store.getIntegerForKey(StoreKeys::kRaidScheduleTime, 0);
-    // A clock set back since the raid was scheduled counts as no time passed: the wait never grows.
-    const int remaining = clampToInt(storedWait - secondsSince(now, scheduledAt));
-    screen.scheduleOnce([&screen](float dt) { screen.addEnemy(dt); }, static_cast<float>(std::max(remaining, 0)),
-                        Common::kRaidStartKey);
-    store.setInteger64ForKey(StoreKeys::kRaidSchedule, now);
-    store.setIntegerForKey(StoreKeys::kRaidScheduleTime, remaining);
-    store.flush();
-    engine::logInfo("敵襲撃まで:%d秒", remaining);
 }
 
 void updateAdIcons(const engine::KeyValueStore& store, int page) {
@@ -164,7 +130,7 @@ Common::Common(const ScreenContext& context) : context_(context), dialogs_(*this
         animationInit();
     }
 
-    resumeRaid(*this, page);
+    raidController().resume(page);
     engine::NotificationCenter::getInstance()->addObserver(this, kEnterBackgroundNotice,
                                                            [this](void*) { stopRaidSteps(); });
     updateAdIcons(*userDefault, page);

@@ -9,7 +9,7 @@
 //   CommonDialogs.cpp   message, confirmation and kind dialogs, "not enough" feedback, on the stack
 //   CommonFormat.cpp    number texts, labels in the game's font, line heights, dates
 //   CommonEconomy.cpp   production rate, prices, payments, release effect
-//   CommonRaid.cpp      raids on the classes, shop and records screens, the loss of an attack
+//   CommonRaid.cpp      raids and the loss of an attack, handed to the screen's RaidController
 //   CommonStory.cpp     the story operations, handed to the screen's StoryPlayer
 //   CommonTutorial.cpp  the tutorial's dialogs and pointing arrow
 //   CommonReincarnation.cpp  the new game after the ending
@@ -50,6 +50,7 @@ class Event;
 class StoryPlayer;
 class VideoOffer;
 class PromotionIcons;
+class RaidController;
 
 class Common : public engine::Layer {
 public:
@@ -194,7 +195,8 @@ public:
     bool subtractCurrentCount(long long amount);
     void classEvolution(const std::shared_ptr<engine::Label>& label);
 
-    // --- raids on the classes, shop and records screens ---
+    // --- raids on the classes, shop and records screens: the screen's own controller, made when first needed ---
+    RaidController& raidController();
     void addEnemy(float dt);
     void moveEnemy(float dt);
     // One attack of the raid under way: what an approach runs at its end.
@@ -295,6 +297,7 @@ protected:
     std::unique_ptr<StoryPlayer> storyPlayer_;
     std::unique_ptr<VideoOffer> videoOffer_;
     std::unique_ptr<PromotionIcons> promotionIcons_;
+    std::unique_ptr<RaidController> raidController_;
 
 private:
     Header header_{*this};

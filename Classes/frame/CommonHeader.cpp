@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "frame/RaidController.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
 #include "platform/store.h"
@@ -26,37 +27,6 @@ double storedDouble(const engine::KeyValueStore& store, const char* key) {
 }
 
 void post(const char* name) { engine::NotificationCenter::getInstance()->postNotification(name); }
-
-// Once after a return from the background, the classes, shop and records screens restart their raid.
-void resumeRaidAfterReturn(Common& screen, int page) {
-    engine::KeyValueStore& store = *screen.userDefault;
-    const bool returned = store.getBoolForKey(StoreKeys::kWillEnterForeground);
-    if (!returned || store.getBoolForKey(StoreKeys::kEnemyDelete)) {
-        // Written only when it changes: twenty flushes a second of an unchanged flag are wasted.
-        if (returned) {
-            store.setBoolForKey(StoreKeys::kWillEnterForeground, false);
-            store.flush();
-        }
-        return;
-    }
-    // The main screen's depth tick resumes its own raid and clears the flag.
-    if (page < 2 || page > 4) return;
-    if (!store.getBoolForKey(StoreKeys::kRaidNow)) {
-        const float wait = screen.nextRaidWait();
-        const int waitSeconds = SafeNumber::toInt(wait);
-        store.setInteger64ForKey(StoreKeys::kRaidSchedule, engine::System::unixTime());
-        store.setIntegerForKey(StoreKeys::kRaidScheduleTime, waitSeconds);
-        store.flush();
-        screen.scheduleOnce([&screen](float dt) { screen.addEnemy(dt); }, std::max(wait, 0.0f), Common::kRaidStartKey);
-        engine::logInfo("復帰！敵襲撃まで:%d秒", waitSeconds);
-    } else {
-        screen.addBatch(1);
-        screen.moveEnemy(0.0f);
-        engine::logInfo("復帰！敵襲撃中!");
-    }
-    store.setBoolForKey(StoreKeys::kWillEnterForeground, false);
-    store.flush();
-}
 
 }  // namespace
 
@@ -82,7 +52,7 @@ void Common::updateNaviBarLabel(float) {
     header_.showCounts(store.getIntegerForKey(StoreKeys::kIsBoost, 0) != 0);
     if (page() == 4) post("updateStatus");
 
-    resumeRaidAfterReturn(*this, page());
+    raidController().resumeAfterReturn(page());
 }
 
 void Common::boostItemTimeCount(float) {
