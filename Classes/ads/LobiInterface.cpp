@@ -42,7 +42,7 @@ void LobiInterface::sendRanking() {
 }
 
 void LobiInterface::sendReincarnationRanking() {
-    const int64_t reincarnations = engine::KeyValueStore::getInstance()->getIntegerForKey(StoreKeys::kReincarnation, 0);
+    const int64_t reincarnations = StoreKeys::kReincarnation.readCount(*engine::KeyValueStore::getInstance());
     engine::JavaBridge::callStaticVoidMethod(engine::kActivityJavaClass, "sendReincarnationRanking",
                                              "(Ljava/lang/String;J)V", {"reincarnation", reincarnations});
 }

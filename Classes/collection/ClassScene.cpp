@@ -236,7 +236,7 @@ void ClassScene::setDoorItemButton(int row, int column) {
     const bool tutorialEnded = userDefault->getBoolForKey(StoreKeys::kTutorialEnd);
     if (row == 2) {
         // The second row belongs to reincarnation: an item there is owned or shows the layout's face.
-        if (userDefault->getIntegerForKey(StoreKeys::kReincarnation, 0) < column) return;
+        if (StoreKeys::kReincarnation.readCount(*userDefault) < column) return;
         showLook(*button, Look::Owned, {named("%02dupitem_a.png", column), ""});
         onTouchEnded(button, [this, item] { productionItemBtnEvent(item); });
         if (!tutorialEnded) button->setEnabled(false);
@@ -280,7 +280,7 @@ engine::Button* ClassScene::levelButton(int classNumber, int level) const {
 }
 
 void ClassScene::setBtnEvent(int classNumber) {
-    const int units = userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0);
+    const int units = StoreKeys::kClassCount.readCount(*userDefault, classNumber);
     const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     if (units < 1) return;
     for (int level = 1; level <= kLevelCount; ++level) setLevelButton(classNumber, level, units, ownedLevel);
@@ -327,7 +327,7 @@ void ClassScene::updateClassIcon(int classNumber, int level) {
     showLook(*button, Look::Owned, levelPictures(classNumber, level));
     if (level >= kLevelCount) return;
     const int unlock = unlockOf(section("classes").at(std::to_string(classNumber)).at(std::to_string(level + 1)));
-    const int units = userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0);
+    const int units = StoreKeys::kClassCount.readCount(*userDefault, classNumber);
     engine::Button* next = levelButton(classNumber, level + 1);
     if (next == nullptr || units < unlock) return;
     next->removeAllChildren();

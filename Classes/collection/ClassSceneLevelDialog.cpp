@@ -73,7 +73,7 @@ void ClassScene::createClassListDialog(int classNumber, int level) {
 }
 
 void ClassScene::setLabelClassListDialog(int classNumber, int level) {
-    const int units = userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0);
+    const int units = StoreKeys::kClassCount.readCount(*userDefault, classNumber);
     const int unlock = valueOf(classLevelData, "unlock").asInt();  // an absent unlock counts as 0
     const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     const View view = level <= ownedLevel                             ? View::Owned

@@ -149,8 +149,8 @@ void RecordScene::setHeadingLabel() {
 
 bool RecordScene::storyUnlocked(int classNumber, int part) const {
     // After a first reincarnation every class story can be replayed.
-    if (classNumber != kStandInClass && userDefault->getIntegerForKey(StoreKeys::kReincarnation, 0) >= 1) return true;
-    if (part == 1) return userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0) >= 1;
+    if (classNumber != kStandInClass && StoreKeys::kReincarnation.readCount(*userDefault) >= 1) return true;
+    if (part == 1) return StoreKeys::kClassCount.readCount(*userDefault, classNumber) >= 1;
     return StoreKeys::kClassLevel.read(*userDefault, classNumber) >= 4;
 }
 

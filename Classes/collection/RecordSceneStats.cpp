@@ -65,7 +65,7 @@ void RecordScene::setEnemyLabel() {
         engine::logWarning("RecordEnemy.json: no \"layoutEnemy\"; the raid history stays empty");
         return;
     }
-    const int newest = userDefault->getIntegerForKey(StoreKeys::kRaidCount, 0);
+    const int newest = StoreKeys::kRaidCount.readCount(*userDefault);
     for (int slot = 1; slot <= kRaidSlots; ++slot) {
         const int raid = newest - slot + 1;
         if (raid < 1) break;
@@ -116,7 +116,7 @@ void RecordScene::setCompleteLabel() {
     int levels = 0;
     int items = 0;
     for (int c = 1; c <= kClassCount; ++c) {
-        if (userDefault->getIntegerForKey(StoreKeys::classCount(c), 0) > 0) {
+        if (StoreKeys::kClassCount.readCount(*userDefault, c) > 0) {
             levels += StoreKeys::kClassLevel.read(*userDefault, c);
         }
         if (userDefault->getBoolForKey(StoreKeys::classItem(c), false)) ++items;

@@ -85,7 +85,7 @@ void rollInterstitial(Common& screen, int page) {
         return;
     }
     int chance = placementChance(screen, "PAGE_TRANSITION", 2);
-    chance += store.getIntegerForKey(StoreKeys::kReincarnation, 0) >= 1 ? 11 : screen.getReleaseClass();
+    chance += StoreKeys::kReincarnation.readCount(store) >= 1 ? 11 : screen.getReleaseClass();
     if (r <= chance) {
         screen.showInterstitial(2);
         engine::logInfo("遷移時インタースティシャル:%d", r);
@@ -95,7 +95,7 @@ void rollInterstitial(Common& screen, int page) {
 // The first screen after a launch resends the reincarnation board's score.
 void sendRankingOncePerLaunch(engine::KeyValueStore& store) {
     if (!store.getBoolForKey(StoreKeys::kDidFinishLaunching)) return;
-    if (store.getIntegerForKey(StoreKeys::kReincarnation, 0) > 0) LobiInterface::sendReincarnationRanking();
+    if (StoreKeys::kReincarnation.readCount(store) > 0) LobiInterface::sendReincarnationRanking();
     store.setBoolForKey(StoreKeys::kDidFinishLaunching, false);
     store.flush();
 }

@@ -64,7 +64,7 @@ void Common::reincarnation() {
     resetClasses(store);
     resetRaid(store, setting("common", "RAID_ATTACK").asInt());
     store.setInteger64ForKey(StoreKeys::kGameStartTime, engine::System::unixTime());
-    const int before = store.getIntegerForKey(StoreKeys::kReincarnation, 0);
+    const int before = StoreKeys::kReincarnation.readCount(store);
     const int times = before < INT_MAX ? before + 1 : before;
     store.setIntegerForKey(StoreKeys::kReincarnation, times);
     store.setBoolForKey(StoreKeys::kReincarnationPossible, false);

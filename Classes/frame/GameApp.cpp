@@ -211,7 +211,7 @@ void GameApp::scheduleNotifications(const engine::ValueMap& settings, const std:
     engine::logInfo("ローカル通知予約");
     LocalNotification::show(noticeText(settings, "routine_notice_text").c_str(), getHourTime(kReminderHour),
                             kReminderTag);
-    const int defences = engine::KeyValueStore::getInstance()->getIntegerForKey(StoreKeys::kDefenseCount, 0);
+    const int defences = StoreKeys::kDefenseCount.readCount(*engine::KeyValueStore::getInstance());
     for (size_t k = 0; k < raidTimes.size(); ++k) {
         const int raid = static_cast<int>(k) + 1;
         const int due = raidTimes[k];

@@ -167,7 +167,7 @@ void RaidController::addEnemy() {
     Sounds::playBgm(kRaidMusic, true);
     screen_.addBatch(kHomeTab);
     store.setBoolForKey(StoreKeys::kRaidNow, true);
-    const int number = incremented(store.getIntegerForKey(StoreKeys::kRaidCount, 0));
+    const int number = incremented(StoreKeys::kRaidCount.readCount(store));
     store.setIntegerForKey(StoreKeys::kRaidCount, number);
     store.setIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(screen_));
     store.setStringForKey(StoreKeys::raidDatetime(number), screen_.getDateTimeString());
@@ -220,7 +220,7 @@ void RaidController::raidAttackTick() {
     store.setBoolForKey(StoreKeys::kRaidNow, false);
     store.setInteger64ForKey(StoreKeys::kRaidSchedule, engine::System::unixTime());
     store.setIntegerForKey(StoreKeys::kRaidScheduleTime, waitSeconds);
-    store.setIntegerForKey(StoreKeys::beatOffPattern(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), kRanAllAttacks);
+    store.setIntegerForKey(StoreKeys::beatOffPattern(StoreKeys::kRaidCount.readCount(store)), kRanAllAttacks);
     store.flush();
     engine::logInfo("敵襲撃終了！次の襲撃まで:%d秒", waitSeconds);
     Sounds::playBgm(kNormalMusic, true);
@@ -252,7 +252,7 @@ double RaidController::takeRaidShare() {
     // Only the whole part is paid; the records keep the fraction the count did not lose.
     screen_.subtractCurrentCount(SafeNumber::toInt64(loss));
     addToRecord(store, StoreKeys::kRaidLostTotalCount.name, loss);
-    addToRecord(store, StoreKeys::raidLostCount(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), loss);
+    addToRecord(store, StoreKeys::raidLostCount(StoreKeys::kRaidCount.readCount(store)), loss);
     store.flush();
     return loss;
 }

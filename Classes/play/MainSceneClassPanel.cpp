@@ -91,7 +91,7 @@ std::string named(const char* format, int a, int b = 0) {
 }
 
 int classCount(const MainScene& screen, int c) {
-    return screen.userDefault->getIntegerForKey(StoreKeys::classCount(c), 0);
+    return StoreKeys::kClassCount.readCount(*screen.userDefault, c);
 }
 int classLevel(const MainScene& screen, int c) { return StoreKeys::kClassLevel.read(*screen.userDefault, c); }
 
@@ -237,7 +237,7 @@ void rollReleaseDialogInterstitial(MainScene& screen) {
     // An absent entry (-99) replaces the setting too: no interstitial before the configuration arrives.
     const int served = Zandor::getFrequency("3", kReleaseDialogPlacement);
     if (served != 0) chance = served;
-    const bool reincarnated = screen.userDefault->getIntegerForKey(StoreKeys::kReincarnation, 0) >= 1;
+    const bool reincarnated = StoreKeys::kReincarnation.readCount(*screen.userDefault) >= 1;
     chance += reincarnated ? kReincarnatedChanceBonus : screen.getReleaseClass();
     if (r <= chance) screen.showInterstitial(kReleaseDialogPlacement);
 }

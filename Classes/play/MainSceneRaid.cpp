@@ -240,7 +240,7 @@ void MainScene::addEnemyAnimation(float) {
         // The badge shows on this screen only: a later screen does not remember it.
         store.setBoolForKey(StoreKeys::kTabBadgeHome, false);
         store.setBoolForKey(StoreKeys::kRaidNow, true);
-        const int number = incremented(store.getIntegerForKey(StoreKeys::kRaidCount, 0));
+        const int number = incremented(StoreKeys::kRaidCount.readCount(store));
         store.setIntegerForKey(StoreKeys::kRaidCount, number);
         store.setIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this));
         store.setStringForKey(StoreKeys::raidDatetime(number), getDateTimeString());
@@ -352,7 +352,7 @@ void MainScene::endRaidWithAllAttacks(engine::Sprite& enemy) {
     const int wait = startRaidWait();
     store.setBoolForKey(StoreKeys::kRaidNow, false);
     hideBatch(kHomeTab);
-    store.setIntegerForKey(StoreKeys::beatOffPattern(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), kRanAllAttacks);
+    store.setIntegerForKey(StoreKeys::beatOffPattern(StoreKeys::kRaidCount.readCount(store)), kRanAllAttacks);
     store.flush();
     engine::logInfo("敵襲撃終了！次の襲撃まで:%d秒", wait);
     enemy.runAction(engine::Sequence::create({engine::FadeOut::create(kFadeOutSeconds), engine::CallFunc::create([this] {
@@ -386,11 +386,11 @@ void MainScene::beatEnemy(engine::Sprite& enemy, engine::Widget* button) {
     button->setEnabled(false);
     enemy.stopAllActions();
     unschedule(kRaidApproachKey);
-    store.setIntegerForKey(StoreKeys::kBeatOffCount, incremented(store.getIntegerForKey(StoreKeys::kBeatOffCount, 0)));
+    store.setIntegerForKey(StoreKeys::kBeatOffCount, incremented(StoreKeys::kBeatOffCount.readCount(store)));
     store.setBoolForKey(StoreKeys::kRaidNow, false);
     hideBatch(kHomeTab);
     store.setIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this));
-    store.setIntegerForKey(StoreKeys::beatOffPattern(store.getIntegerForKey(StoreKeys::kRaidCount, 0)), kBeatenByTaps);
+    store.setIntegerForKey(StoreKeys::beatOffPattern(StoreKeys::kRaidCount.readCount(store)), kBeatenByTaps);
     store.flush();
     engine::logInfo("敵撃退！次の襲撃まで:%d秒", store.getIntegerForKey(StoreKeys::kRaidScheduleTime, 0));
     enemyDeathAnimation();

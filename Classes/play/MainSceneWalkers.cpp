@@ -65,7 +65,7 @@ std::string named(const char* format, int a, int b = 0) {
     return name;
 }
 
-int unitsOf(const engine::KeyValueStore& store, int c) { return store.getIntegerForKey(StoreKeys::classCount(c), 0); }
+int unitsOf(const engine::KeyValueStore& store, int c) { return StoreKeys::kClassCount.readCount(store, c); }
 
 // A walker keeps the level it was made with; only levels 1 to 4 have pictures.
 int levelOf(const engine::KeyValueStore& store, int c) {

@@ -148,7 +148,7 @@ void AbsenceSettlement::settle(int64_t now, const engine::ValueMap& packaged) {
     if (store_.getBoolForKey(StoreKeys::kEnemyDelete)) {
         engine::logInfo("absence: enemies were removed; only the income is credited");
     } else {
-        const int defences = std::max(0, store_.getIntegerForKey(StoreKeys::kDefenseCount, 0));
+        const int defences = std::max(0, StoreKeys::kDefenseCount.readCount(store_));
         int repelled = 0;
         const int raids = raidCount();
         for (int i = 1; i <= raids; ++i) {
@@ -196,7 +196,7 @@ bool AbsenceSettlement::settleRaid(int raid, int64_t due, double elapsed, int de
         case Outcome::Repelled:
             store_.setIntegerForKey(StoreKeys::beatOffPattern(number), kRepelledPattern);
             store_.setIntegerForKey(StoreKeys::kBeatOffItemCount,
-                                    incremented(store_.getIntegerForKey(StoreKeys::kBeatOffItemCount, 0)));
+                                    incremented(StoreKeys::kBeatOffItemCount.readCount(store_)));
             ++repelled;
             engine::logInfo("撃退+%d", repelled);
             return true;
@@ -226,7 +226,7 @@ bool AbsenceSettlement::settleRaid(int raid, int64_t due, double elapsed, int de
 }
 
 int AbsenceSettlement::recordRaid(int64_t dueAt) {
-    const int number = incremented(store_.getIntegerForKey(StoreKeys::kRaidCount, 0));
+    const int number = incremented(StoreKeys::kRaidCount.readCount(store_));
     store_.setStringForKey(StoreKeys::raidDatetime(number), JapanTime::dateText(dueAt));
     store_.setIntegerForKey(StoreKeys::kRaidCount, number);
     return number;

@@ -35,7 +35,7 @@ double Economy::updateFecundity() {
     const engine::Value& item = section("item");
     double sum = 0.0;
     for (int c = 1; c <= kClassCount; ++c) {
-        const int n = store_.getIntegerForKey(StoreKeys::classCount(c), 0);
+        const int n = StoreKeys::kClassCount.readCount(store_, c);
         const int lv = StoreKeys::kClassLevel.read(store_, c);
         const bool owned = store_.getBoolForKey(StoreKeys::classItem(c), false);
         const double itemMag = owned ? item.at("class").at("mag").asDouble() : 1.0;
@@ -44,7 +44,7 @@ double Economy::updateFecundity() {
         sum = sum + ((static_cast<double>(n) * f) * levelMag) * itemMag;
     }
     sum *= doorFactor(StoreKeys::kFecundityLevel.read(store_));
-    const double r = store_.getIntegerForKey(StoreKeys::kReincarnation, 0);
+    const double r = StoreKeys::kReincarnation.readCount(store_);
     const double bonus = static_cast<double>(section("common").at("REINCARNATION_BONUS").asFloat());
     sum *= 1.0 + r * bonus;
     const int boost = store_.getIntegerForKey(StoreKeys::kIsBoost, 0);
@@ -55,7 +55,7 @@ double Economy::updateFecundity() {
 }
 
 long long Economy::getRelease(int classNumber) const {
-    const int owned = store_.getIntegerForKey(StoreKeys::classCount(classNumber), 0);
+    const int owned = StoreKeys::kClassCount.readCount(store_, classNumber);
     double m = 1.0;
     for (int i = 0; i < owned && m < 1e300; ++i) m *= 1.15;
     const std::string first =
@@ -67,7 +67,7 @@ long long Economy::getRelease(int classNumber) const {
 int Economy::getReleaseClass() const {
     int owned = 0;
     for (int c = 1; c <= kClassCount; ++c) {
-        if (store_.getIntegerForKey(StoreKeys::classCount(c), 0) > 0) ++owned;
+        if (StoreKeys::kClassCount.readCount(store_, c) > 0) ++owned;
     }
     return owned;
 }
@@ -75,13 +75,13 @@ int Economy::getReleaseClass() const {
 int Economy::getReleaseCount() const {
     int levels = 0;
     for (int c = 1; c <= kClassCount; ++c) {
-        if (store_.getIntegerForKey(StoreKeys::classCount(c), 0) > 0) levels += StoreKeys::kClassLevel.read(store_, c);
+        if (StoreKeys::kClassCount.readCount(store_, c) > 0) levels += StoreKeys::kClassLevel.read(store_, c);
     }
     return levels;
 }
 
 bool Economy::isReleaseClass(int classNumber) const {
-    return store_.getIntegerForKey(StoreKeys::classCount(classNumber), 0) >= 1;
+    return StoreKeys::kClassCount.readCount(store_, classNumber) >= 1;
 }
 
 bool Economy::subtractCurrentCount(long long amount) {

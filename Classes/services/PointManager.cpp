@@ -31,16 +31,16 @@ bool PointManager::serviceHoldsCounts() {
 }
 
 void PointManager::restoreServiceCounts() {
-    engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, store()->getIntegerForKey(kPointKey, 0));
+    engine::AppCCloudPlugin::Purchase::setItemCount(kPointItem, StoreKeys::kPoint.readCount(*store()));
     for (int kind = 1; kind <= kChargeKinds; ++kind) {
         engine::AppCCloudPlugin::Purchase::setItemCount(chargeItemName(kind).c_str(),
-                                                        store()->getIntegerForKey(chargeStoreKey(kind), 0));
+                                                        StoreKeys::kChargesCount.readCount(*store(), kind));
     }
 }
 
 int PointManager::getPoint() {
     if (serviceHoldsCounts()) return engine::AppCCloudPlugin::Purchase::getItemCount(kPointItem);
-    return store()->getIntegerForKey(kPointKey, 0);
+    return StoreKeys::kPoint.readCount(*store());
 }
 
 void PointManager::setPoint(int n) {
@@ -57,14 +57,14 @@ void PointManager::setPoint(int n) {
 
 void PointManager::creditLocalHearts(int n) {
     if (n <= 0) return;
-    store()->setIntegerForKey(kPointKey, addSaturating(store()->getIntegerForKey(kPointKey, 0), n));
+    store()->setIntegerForKey(kPointKey, addSaturating(StoreKeys::kPoint.readCount(*store()), n));
     store()->setIntegerForKey(kLocalHeartsKey, addSaturating(store()->getIntegerForKey(kLocalHeartsKey, 0), n));
     store()->flush();
 }
 
 int PointManager::getItemCount(int kind) {
     if (serviceHoldsCounts()) return engine::AppCCloudPlugin::Purchase::getItemCount(chargeItemName(kind).c_str());
-    return store()->getIntegerForKey(chargeStoreKey(kind), 0);
+    return StoreKeys::kChargesCount.readCount(*store(), kind);
 }
 
 void PointManager::setItemCount(int kind, int n) {
@@ -142,7 +142,7 @@ void PointManager::initNotification(int code, bool ready) {
     }
     if (!serviceHoldsCounts()) return;
     mirrorServicePoint();
-    engine::logInfo("initNotification %d", store()->getIntegerForKey(kPointKey, 0));
+    engine::logInfo("initNotification %d", StoreKeys::kPoint.readCount(*store()));
     mirrorServiceCharges();
 }
 

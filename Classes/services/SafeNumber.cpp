@@ -102,8 +102,25 @@ int64_t SafeNumber::storedCount(const std::string& text, const std::string& key)
     return number == 0.0 ? 0 : parseInt64(text);
 }
 
+int SafeNumber::storedIntCount(const std::string& text, const std::string& key) {
+    const int64_t count = storedCount(text, key);
+    constexpr int kTop = std::numeric_limits<int>::max();
+    if (count <= kTop) return static_cast<int>(count);
+    reportBadCount(key, text, "2147483647");
+    return kTop;
+}
+
 double SafeNumber::storedCountReal(const std::string& text, const std::string& key) {
     return countInRange(text, key, "the largest double", std::numeric_limits<double>::max());
+}
+
+std::optional<int64_t> SafeNumber::wholeNumber(const std::string& text) {
+    const size_t digits = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() == digits) return std::nullopt;
+    for (size_t i = digits; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    }
+    return parseInt64(text);
 }
 
 std::string SafeNumber::sixDecimals(double value) {

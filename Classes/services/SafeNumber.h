@@ -3,6 +3,7 @@
 // undefined behaviour: out-of-range doubles saturate, NaN reads as 0, bad text reads as 0.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace common {
@@ -27,6 +28,12 @@ public:
     // minute.
     static int64_t storedCount(const std::string& text, const std::string& key);
     static double storedCountReal(const std::string& text, const std::string& key);
+    // The same for a count kept as an int: a stored value past the int range reads as the top,
+    // with the same line.
+    static int storedIntCount(const std::string& text, const std::string& key);
+    // A text of decimal digits alone, with a minus sign or not ("1200", "-5"), saturating at the
+    // 64-bit range; nothing for any other text ("", "0x10", "1e5", ".5", "12abc", "nan").
+    static std::optional<int64_t> wholeNumber(const std::string& text);
     // The store's text forms.
     static std::string sixDecimals(double value);  // "%f"/"%Lf" form, 12.5 -> "12.500000"
     static std::string integerText(int64_t value);  // "%lld" form

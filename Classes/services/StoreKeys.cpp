@@ -3,10 +3,22 @@
 #include <cstdio>
 
 #include "platform/store.h"
+#include "services/SafeNumber.h"
 
 namespace common {
+namespace {
+
+// Through the same checked reading as the counts kept as decimal text.
+int checkedCount(const engine::KeyValueStore& store, const std::string& key, int absent) {
+    if (!store.hasKey(key)) return absent;
+    return SafeNumber::storedIntCount(store.getStringForKey(key), key);
+}
+
+}  // namespace
 
 int IntKey::read(const engine::KeyValueStore& store) const { return store.getIntegerForKey(name, absent); }
+
+int IntKey::readCount(const engine::KeyValueStore& store) const { return checkedCount(store, name, absent); }
 
 int64_t TimeKey::read(const engine::KeyValueStore& store) const { return store.getInteger64ForKey(name, 0); }
 
@@ -18,6 +30,10 @@ std::string IndexedIntKey::at(int n) const { return StoreKeys::indexed(format, n
 
 int IndexedIntKey::read(const engine::KeyValueStore& store, int n) const {
     return store.getIntegerForKey(at(n), absent);
+}
+
+int IndexedIntKey::readCount(const engine::KeyValueStore& store, int n) const {
+    return checkedCount(store, at(n), absent);
 }
 
 std::string IndexedBoolKey::at(int n) const { return StoreKeys::indexed(format, n); }

@@ -19,6 +19,9 @@ struct IntKey final {
     int absent = 0;
     constexpr operator const char*() const { return name; }
     int read(const engine::KeyValueStore& store) const;
+    // For a count of things held or done: a negative or unreadable stored value reads as 0 and
+    // one past the int range as its top, each with one log line naming the key.
+    int readCount(const engine::KeyValueStore& store) const;
 };
 
 // A 64-bit int: Unix seconds.
@@ -48,6 +51,8 @@ struct IndexedIntKey final {
     int absent = 0;
     std::string at(int n) const;
     int read(const engine::KeyValueStore& store, int n) const;
+    // As IntKey::readCount.
+    int readCount(const engine::KeyValueStore& store, int n) const;
 };
 
 struct IndexedBoolKey final {

@@ -222,6 +222,8 @@ private:
     // Class items (ShopSceneClassItems.cpp).
     static bool isClassNumber(int classNumber);
     const engine::Value& classItemEntry(int classNumber) const;
+    // Its "release" in count; nothing, after one log line, when the text names no price.
+    std::optional<long long> classItemCost(int classNumber) const;
     // The class name the texts use: its "group", else the name of its level 1.
     std::string classNameOf(int classNumber) const;
     std::string classItemEffectText(int classNumber) const;

@@ -127,7 +127,7 @@ void ShopScene::setDefenseButtons() {
     engine::Button* limit = buttonIn(defense, "btnDefenseLimit");
     if (limit == nullptr) return;
     const int limitSetting = section("item").at("defense").at("2").at("limit").asInt();
-    if (userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0) >= limitSetting) markDefenseLimitReached(*limit);
+    if (StoreKeys::kDefenseMax.readCount(*userDefault) >= limitSetting) markDefenseLimitReached(*limit);
     onTouchEnded(limit, [this] {
         Sounds::playSE(kSoundOpen);
         createDefenseDialog(2);
@@ -164,7 +164,7 @@ void ShopScene::setBtnEvent(int line) {
             button->setVisible(false);
             continue;
         }
-        if (userDefault->getIntegerForKey(StoreKeys::classCount(classNumber), 0) == 0) continue;
+        if (StoreKeys::kClassCount.readCount(*userDefault, classNumber) == 0) continue;
         button->removeAllChildren();
         setClassItemLook(*button, classNumber, userDefault->getBoolForKey(StoreKeys::classItem(classNumber), false),
                          StoreKeys::kClassLevel.read(*userDefault, classNumber));

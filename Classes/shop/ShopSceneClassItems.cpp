@@ -61,6 +61,17 @@ std::string ShopScene::classItemEffectText(int classNumber) const {
 
 // ------------------------------------------------------------------ the dialog
 
+std::optional<long long> ShopScene::classItemCost(int classNumber) const {
+    const std::string release = classItemEntry(classNumber).at("release").asString();
+    const std::optional<int64_t> cost = SafeNumber::wholeNumber(release);
+    // Read as 0, such a text would give the item away.
+    if (!cost) {
+        engine::logWarning("shop: item/class/%d/release is \"%s\", no count price; the item is not sold for count",
+                           classNumber, release.substr(0, 40).c_str());
+    }
+    return cost;
+}
+
 void ShopScene::createItemDialog(int classNumber, int line) {
     if (!isClassNumber(classNumber) || line < 0 || line >= kLines) {
         engine::logWarning("class item dialog: no class %d on line %d", classNumber, line);
@@ -107,9 +118,12 @@ void ShopScene::showBuyableItemView(int classNumber, int line) {
         dialogs().btnHeart()->setVisible(true);
         onTouchEnded(dialogs().btnHeart(), [this, price, classNumber, line] { itemHeartBtnEvent(price, classNumber, line); });
     }
-    const long long cost = SafeNumber::parseInt64(entry.at("release").asString());
-    const std::string costText = TextFormat::format(section("item").at("class").at("dialog_text2").asString(),
-                                                    {numberFormat(cost, setting("common", "unit").asString())});
+    const std::optional<long long> cost = classItemCost(classNumber);
+    if (!cost && dialogs().btnAction() != nullptr) lockPayButton(dialogs().btnAction());
+    const std::string costText =
+        cost ? TextFormat::format(section("item").at("class").at("dialog_text2").asString(),
+                                  {numberFormat(*cost, setting("common", "unit").asString())})
+             : std::string();
     addDialogText(costText, kTagPriceText, kTextSize, kHangsFromTop, kFirstTextDrop, 0.0f);
     addDialogText(classItemEffectText(classNumber), kTagBody, kTextSize, kHangsFromTop,
                   costText.empty() ? kFirstTextDrop : kBodyBelowCostDrop, kBodyMargin);
@@ -134,9 +148,13 @@ void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
         refusePurchase("a class item", "it is owned already or its class is below level 2");
         return;
     }
-    const long long cost = SafeNumber::parseInt64(classItemEntry(classNumber).at("release").asString());
+    const std::optional<long long> cost = classItemCost(classNumber);
+    if (!cost) {
+        refusePurchase("a class item", "its count price is no number");
+        return;
+    }
     // Paid unflushed: the item's flush writes both, so a kill leaves both or neither.
-    if (!purchaseFlow().payInCountWithoutFlush(cost)) {
+    if (!purchaseFlow().payInCountWithoutFlush(*cost)) {
         canNotReleased();
         return;
     }

@@ -70,15 +70,15 @@ const engine::Value& ShopScene::defenseEntry(int kind) const {
 }
 
 bool ShopScene::defenseCanGrow(int kind) const {
-    const int held = userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0);
-    const int limit = userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0);
+    const int held = StoreKeys::kDefenseCount.readCount(*userDefault);
+    const int limit = StoreKeys::kDefenseMax.readCount(*userDefault);
     if (kind == kDefence) return limit >= 1 && held < limit;
     return limit < defenseEntry(kLimitPlace).at("limit").asInt();
 }
 
 int ShopScene::defenseHeartPrice(int kind) const {
     if (kind == kDefence) return heartPriceSetting(defenseEntry(kDefence).at("price"), "a defence");
-    return limitPlacePrice(userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0));
+    return limitPlacePrice(StoreKeys::kDefenseMax.readCount(*userDefault));
 }
 
 long long ShopScene::defenseCountCost(int kind) const {
@@ -101,8 +101,8 @@ std::string ShopScene::defenseCostText(int kind) {
 
 std::string ShopScene::defenseBodyText(int kind) const {
     // The limit's text names the limit it will have.
-    const int shown = kind == kDefence ? userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0)
-                                       : plusOne(userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0));
+    const int shown = kind == kDefence ? StoreKeys::kDefenseCount.readCount(*userDefault)
+                                       : plusOne(StoreKeys::kDefenseMax.readCount(*userDefault));
     return TextFormat::format(defenseEntry(kind).at("dialog_text").asString(), {shown});
 }
 
@@ -188,8 +188,8 @@ void ShopScene::updateDefenseLabel(int kind) {
 void ShopScene::rewriteDefensePanel() {
     engine::Node* defense = layoutDefense();
     if (defense == nullptr) return;
-    const int held = userDefault->getIntegerForKey(StoreKeys::kDefenseCount, 0);
-    const int limit = userDefault->getIntegerForKey(StoreKeys::kDefenseMax, 0);
+    const int held = StoreKeys::kDefenseCount.readCount(*userDefault);
+    const int limit = StoreKeys::kDefenseMax.readCount(*userDefault);
     if (auto* label = dynamic_cast<engine::Label*>(defense->getChildByTag(kTagDefenseHeld))) {
         label->setString(TextFormat::format(setting("shop", "defense").asString(), {held}));
     }

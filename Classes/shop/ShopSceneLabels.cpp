@@ -116,7 +116,7 @@ void ShopScene::setOtherLabel() {
 void ShopScene::rewriteBoostCounts() {
     for (int i = 1; i <= kBoostItems; ++i) {
         setGoodLabels(layoutBoost(), "boost", i, kBoostCountDrop,
-                      userDefault->getIntegerForKey(common::StoreKeys::boostCount(i), 0));
+                      common::StoreKeys::kBoostCount.readCount(*userDefault, i));
     }
 }
 

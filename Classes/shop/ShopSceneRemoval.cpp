@@ -219,7 +219,7 @@ void ShopScene::enemyDelete(void*) {
     purchaseFlow().storeThenPay(*price, [&removal, raidWasUnderWay](engine::KeyValueStore& store) {
         if (raidWasUnderWay) {
             // The raid it ends gets an outcome, as one beaten off does; the records keep its losses.
-            const int raid = store.getIntegerForKey(StoreKeys::kRaidCount, 0);
+            const int raid = StoreKeys::kRaidCount.readCount(store);
             if (raid > 0) store.setIntegerForKey(StoreKeys::beatOffPattern(raid), kRaidBeatenOff);
         }
         store.setBoolForKey(StoreKeys::kRaidNow, false);

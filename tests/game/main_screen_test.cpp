@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +31,9 @@
 #include "play/MainScene.h"
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
+#include "services/PointManager.h"
 #include "services/SettingsTable.h"
+#include "services/StoreKeys.h"
 #include "support/GameDriver.h"
 #include "support/GoldenPicture.h"
 #include "support/LogCapture.h"
@@ -388,6 +392,45 @@ TEST_F(MainScreenTest, CountsThatAreNoNumberOrBelowZeroReadAsNoneWithOneLineEach
         auto* count = dynamic_cast<engine::Label*>(game().findByTag(Common::kTagCountLabel));
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(count->getString().find('-'), std::string::npos) << count->getString();
+    }
+}
+
+// Counts the store keeps as ints read as the decimal ones do: a negative or unreadable value as 0,
+// one past the int range as its top, each with one line naming the key.
+TEST_F(MainScreenTest, IntCountsBelowZeroOrPastTheRangeReadCheckedWithOneLineEach) {
+    const char* const keys[] = {"point", "class01_count", "defense_count", "reincarnation", "boost01_count"};
+    const struct {
+        const char* what;
+        std::function<void(engine::KeyValueStore&, const char*)> plant;
+        int reads;
+    } cases[] = {
+        {"-5", [](auto& store, const char* key) { store.setIntegerForKey(key, -5); }, 0},
+        {"-2^63", [](auto& store, const char* key) { store.setInteger64ForKey(key, INT64_MIN); }, 0},
+        {"5e9", [](auto& store, const char* key) { store.setInteger64ForKey(key, 5000000000); }, INT_MAX},
+        {"text", [](auto& store, const char* key) { store.setStringForKey(key, "many"); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setTutorial(true, 0);
+        for (const char* key : keys) c.plant(store(), key);
+        LogCapture log;
+        relaunch();
+        game().advance(2.0);
+        // The purchase cloud has reported ready and holds the hearts now: the wallet is given the
+        // store's copy alone again.
+        store().setBoolForKey("appc", false);
+        c.plant(store(), "point");
+        EXPECT_EQ(common::PointManager::getPoint(), c.reads);
+        EXPECT_EQ(common::StoreKeys::kClassCount.readCount(store(), 1), c.reads);
+        const double rate = common::SafeNumber::parseDouble(text("fecundity"));
+        EXPECT_GE(rate, 0.0) << "no negative production";
+        EXPECT_TRUE(std::isfinite(rate));
+        EXPECT_FALSE(text("current_count").starts_with("-"));
+        EXPECT_EQ(common::StoreKeys::kDefenseCount.readCount(store()), c.reads);
+        EXPECT_EQ(common::StoreKeys::kBoostCount.readCount(store(), 1), c.reads);
+        for (const char* key : keys) {
+            EXPECT_EQ(log.countContaining(std::string("\"") + key + "\" holds"), 1u) << key << "\n" << log.text();
+        }
     }
 }
 

@@ -565,6 +565,38 @@ TEST_F(ShopClassItems, ACostPastThe64BitRangeIsShownAtTheLimitAndANegativeOneIsN
     }
 }
 
+// Texts a downloaded table may carry as a count price that read as 0 or as a part of themselves.
+TEST_F(ShopClassItems, AnItemWhoseCountPriceIsNoNumberIsNotSoldForCount) {
+    for (const char* release : {"0x500", ".5", "nan", "12abc"}) {
+        SCOPED_TRACE(release);
+        TearDown();
+        SetUp();
+        openWith({{{3, {1, 2, false}}}, 0, "100000000"});
+        ValueMap table = packagedSettings();
+        ValueMap item = table["item"].asValueMap();
+        ValueMap classItems = item["class"].asValueMap();
+        ValueMap three = classItems["3"].asValueMap();
+        three["release"] = release;
+        classItems["3"] = three;
+        item["class"] = classItems;
+        table["item"] = item;
+        restartWithSettings(table);
+
+        LogCapture log;
+        openItemDialog(3);
+        ASSERT_NE(buyButton(), nullptr);
+        EXPECT_FALSE(buyButton()->isEnabled());
+        EXPECT_EQ(shop()->dialogs().imgDialog()->getChildByTag(2011), nullptr) << "no cost line";
+        tapInView(buyButton());
+        game().advance(1.2);
+        EXPECT_FALSE(owned(3));
+        EXPECT_GE(count(), 100000000.0) << "nothing paid; the income tick only adds";
+        EXPECT_EQ(log.countContaining("no count price; the item is not sold for count"), 1u) << log.text();
+        killAndRestart();
+        EXPECT_FALSE(owned(3));
+    }
+}
+
 TEST_F(ShopClassItems, StrangeItemSettingsNeitherCrashNorPayThePlayer) {
     struct Case {
         const char* name;
