@@ -14,6 +14,7 @@
 #include "platform/director.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "BenchGames.h"
 #include "support/GameDriver.h"
@@ -36,7 +37,7 @@ std::unique_ptr<GameDriver> gameWithEveryClass() {
     auto& store = game->store();
     testing_support::pastTutorial(store, 3600);
     store.setBoolForKey("enemy_delete", true);
-    for (int c = 1; c <= ClassScene::kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         char key[32];
         std::snprintf(key, sizeof key, "class%02d_count", c);
         store.setIntegerForKey(key, 20);

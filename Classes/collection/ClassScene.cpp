@@ -15,6 +15,7 @@
 #include "platform/sprite.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -78,16 +79,16 @@ void showLook(engine::Button& button, Look look, const LookPictures& pictures) {
     if (look != Look::Locked) button.loadTextureNormal(kOpenFace, engine::Widget::TextureResType::PLIST);
     switch (look) {
         case Look::Owned:
-            addButtonPiece(button, pictures.icon, ClassScene::kTagIcon, false, false);
-            addButtonPiece(button, kOwnedBadge, ClassScene::kTagBadge, true, false);
+            addButtonPiece(button, pictures.icon, Common::kTagButtonIcon, false, false);
+            addButtonPiece(button, kOwnedBadge, Common::kTagButtonBadge, true, false);
             break;
         case Look::Buyable:
-            addButtonPiece(button, pictures.icon, ClassScene::kTagIcon, false, true);
-            button.removeChildByTag(ClassScene::kTagBadge);
+            addButtonPiece(button, pictures.icon, Common::kTagButtonIcon, false, true);
+            button.removeChildByTag(Common::kTagButtonBadge);
             break;
         case Look::Locked:
-            addButtonPiece(button, pictures.lockIcon, ClassScene::kTagIcon, false, false);
-            addButtonPiece(button, kLockedBadge, ClassScene::kTagBadge, true, false);
+            addButtonPiece(button, pictures.lockIcon, Common::kTagButtonIcon, false, false);
+            addButtonPiece(button, kLockedBadge, Common::kTagButtonBadge, true, false);
             break;
     }
 }
@@ -168,11 +169,11 @@ bool ClassScene::setupScreen() {
 }
 
 void ClassScene::addRows(float offset, int& innerHeight) {
-    for (int c = 1; c <= kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         engine::WidgetPtr row = loadLayout("ClassLine.json");
         if (!row) continue;
         row->setPosition(0.0f, static_cast<float>((12 - c) * kRowHeight) + offset);
-        scrollMain->addChild(row, kRowZ, kTagRowBase + c);
+        scrollMain->addChild(row, kRowZ, kTagLineBase + c);
         setBtnEvent(c);
         innerHeight += kRowHeight;
     }
@@ -252,12 +253,12 @@ void ClassScene::setDoorItemButton(int row, int column) {
 }
 
 void ClassScene::wallBtnEvent() {
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     Ads::AdManager::showWall(Ads::AdManager::kWallAdfurikun);
 }
 
 void ClassScene::productionItemBtnEvent(int item) {
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     createProductionDialog(item);
 }
 
@@ -273,7 +274,7 @@ void ClassScene::updateProductionIcon(int item) {
 // ------------------------------------------------------------------ class levels
 
 engine::Button* ClassScene::levelButton(int classNumber, int level) const {
-    engine::Node* row = scrollMain != nullptr ? scrollMain->getChildByTag(kTagRowBase + classNumber) : nullptr;
+    engine::Node* row = scrollMain != nullptr ? scrollMain->getChildByTag(kTagLineBase + classNumber) : nullptr;
     auto* rowWidget = dynamic_cast<engine::Widget*>(row);
     engine::Widget* layout = rowWidget != nullptr ? engine::findWidgetByName(rowWidget, "layoutClass") : nullptr;
     return layout != nullptr ? engine::findWidgetByName<engine::Button>(layout, named("btnClass%02d", level)) : nullptr;
@@ -283,7 +284,7 @@ void ClassScene::setBtnEvent(int classNumber) {
     const int units = StoreKeys::kClassCount.readCount(*userDefault, classNumber);
     const int ownedLevel = StoreKeys::kClassLevel.read(*userDefault, classNumber);
     if (units < 1) return;
-    for (int level = 1; level <= kLevelCount; ++level) setLevelButton(classNumber, level, units, ownedLevel);
+    for (int level = 1; level <= common::kClassLevelCount; ++level) setLevelButton(classNumber, level, units, ownedLevel);
 }
 
 void ClassScene::setLevelButton(int classNumber, int level, int units, int ownedLevel) {
@@ -313,7 +314,7 @@ void ClassScene::pointTutorialArrowAt(engine::Button& button) {
 }
 
 void ClassScene::classLevelBtnEvent(int classNumber, int level) {
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     engine::logInfo("class%d:%d", classNumber, level);
     createClassListDialog(classNumber, level);
 }
@@ -325,7 +326,7 @@ void ClassScene::updateClassIcon(int classNumber, int level) {
         return;
     }
     showLook(*button, Look::Owned, levelPictures(classNumber, level));
-    if (level >= kLevelCount) return;
+    if (level >= common::kClassLevelCount) return;
     const int unlock = unlockOf(section("classes").at(std::to_string(classNumber)).at(std::to_string(level + 1)));
     const int units = StoreKeys::kClassCount.readCount(*userDefault, classNumber);
     engine::Button* next = levelButton(classNumber, level + 1);

@@ -13,6 +13,7 @@
 #include "services/PurchaseFlow.h"
 #include "platform/scene.h"
 #include "platform/value.h"
+#include "services/GameConstants.h"
 
 namespace engine {
 class Button;
@@ -23,18 +24,10 @@ class ClassScene final : public Common {
 public:
     static constexpr int kTagClassRoot = 1002;
     static constexpr int kClassRootZ = 5;
-    // Row c of the scroll view carries the tag kTagRowBase + c.
-    static constexpr int kTagRowBase = 5000;
-    static constexpr int kTagHeading = 2007;
-    static constexpr int kTagIcon = 2014;
-    static constexpr int kTagBadge = 2015;
-    static constexpr int kClassCount = 11;
-    static constexpr int kLevelCount = 4;
+    // Row c of the scroll view carries the tag kTagLineBase + c.
     static constexpr int kDoorItemCount = 8;
     // Door items 1 to 4 are bought here; 5 to 8 come with reincarnations.
     static constexpr int kBuyableDoorItems = 4;
-    static constexpr int kSoundOpen = 21;
-    static constexpr int kSoundClose = 22;
 
     // The heart questions of the class and door-item dialogs: the name each yes posts to this screen
     // and what it takes from the dialog beneath.

@@ -13,12 +13,12 @@
 #include "platform/sprite_frame.h"
 #include "platform/widgets.h"
 #include "services/Economy.h"
+#include "services/GameConstants.h"
 #include "services/PointManager.h"
 #include "services/Sounds.h"
 
 namespace {
 
-constexpr int kDialogZ = 15;
 constexpr int kTextSize = 25;
 constexpr int kHeartPriceSize = 35;
 constexpr int kPieceZ = 2;
@@ -128,7 +128,7 @@ void ClassScene::attachDialogClose() {
 }
 
 void ClassScene::dialogCloseBtnEvent(engine::Button* close) {
-    Sounds::playSE(kSoundClose);
+    Sounds::playSE(common::sound::kClose);
     close->setEnabled(false);
     dialogs().setBusy(false);
     heartDialog_.reset();
@@ -150,7 +150,7 @@ bool ClassScene::takeHeartConfirmation(const char* action) {
 
 bool ClassScene::payInCount(long long price) {
     if (dialogs().isBusy()) return false;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     dialogs().setBusy(true);
     if (!purchaseFlow().payInCountWithoutFlush(price)) {
         canNotReleased();

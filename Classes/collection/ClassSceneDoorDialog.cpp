@@ -15,6 +15,7 @@
 #include "platform/store.h"
 #include "platform/widgets.h"
 #include "services/Economy.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -112,7 +113,7 @@ void ClassScene::productionItemReleaseBtnEvent(int item, int doorLevel, const en
 
 void ClassScene::productionItemHeartBtnEvent(int price, int item, int doorLevel, const engine::ValueMap& entry) {
     if (dialogs().isBusy()) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     heartPurchase_.ask({"a door item", price, {0, item, doorLevel, entry}});
     awaitHeartConfirmation();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kProductionEvolution);

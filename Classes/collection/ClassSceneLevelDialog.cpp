@@ -15,6 +15,7 @@
 #include "platform/store.h"
 #include "platform/widgets.h"
 #include "services/Economy.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -34,7 +35,7 @@ constexpr int kTagEffectText = Common::kTagConfirm;
 constexpr int kTagLockedText = Common::kTagConfirm;
 constexpr int kTextSize = 25;
 constexpr int kLastClassDialogSheet = 5;
-constexpr int kAllLevels = ClassScene::kClassCount * ClassScene::kLevelCount;
+constexpr int kAllLevels = common::kClassCount * common::kClassLevelCount;
 constexpr int kShopTab = 3;
 constexpr int kHomeTab = 1;
 constexpr int kLastStoryLevel = 4;
@@ -142,7 +143,7 @@ void ClassScene::classLevelReleaseBtnEvent(int classNumber, int level) {
 
 void ClassScene::classLevelHeartBtnEvent(int price, int classNumber, int level) {
     if (dialogs().isBusy()) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     heartPurchase_.ask({"a class level", price, {classNumber, level, 0, {}}});
     awaitHeartConfirmation();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kClassEvolution);

@@ -16,6 +16,7 @@
 #include "platform/sprite.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -103,7 +104,7 @@ bool RecordScene::setupScreen() {
         engine::WidgetPtr icons = engine::LayoutLoader::loadFile("ClassLine.json");
         if (!icons) continue;
         icons->setPosition(0.0f, static_cast<float>((kStoryLines - line) * kStoryLineHeight) + contentShift_);
-        scrollMain->addChild(icons, 1, kTagStoryLineBase + line);
+        scrollMain->addChild(icons, 1, kTagLineBase + line);
         setBtnEvent(line);
     }
     const float innerHeight = static_cast<float>(static_cast<int>(kContentAboveLines + contentShift_)) + lines;
@@ -162,19 +163,19 @@ void RecordScene::unlockStoryButton(engine::Button& button, int classNumber, int
     if (auto picture = engine::Sprite::createWithSpriteFrameName(icon)) {
         picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         picture->setPosition(size.width / 2, size.height / 2);
-        button.addChild(picture, 1, kTagIcon);
+        button.addChild(picture, 1, kTagButtonIcon);
     }
     if (auto badge = engine::Sprite::createWithSpriteFrameName("ok_batch.png")) {
         badge->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
         badge->setPosition(size.width, size.height);
-        button.addChild(badge, 1, kTagBadge);
+        button.addChild(badge, 1, kTagButtonBadge);
     }
     button.loadTextureNormal("box_on.png", engine::Widget::TextureResType::PLIST);
     onTouchEnded(&button, [this, classNumber, part] { classScenarioBtnEvent(classNumber, part); });
 }
 
 void RecordScene::setBtnEvent(int line) {
-    auto* icons = scrollMain != nullptr ? scrollMain->getChildByTag(kTagStoryLineBase + line) : nullptr;
+    auto* icons = scrollMain != nullptr ? scrollMain->getChildByTag(kTagLineBase + line) : nullptr;
     if (icons == nullptr) return;
     for (int k = 1; k <= 4; ++k) {
         auto* button = engine::findWidgetByName<engine::Button>(icons, twoDigitKey("btnClass%02d", k));
@@ -200,19 +201,19 @@ void RecordScene::setBtnEvent(int line) {
 void RecordScene::classScenarioBtnEvent(int classNumber, int part) {
     // A story that has opened takes the touches itself; one press opens one story.
     if (isLeaving() || storyPlayer().isPlaying() || getChildByTag(kTagStoryLayer) != nullptr) return;
-    Sounds::playSE(kSoundButton);
+    Sounds::playSE(common::sound::kOpen);
     scenarioStart(classNumber, part);
 }
 
 void RecordScene::prologueReplayBtnEvent() {
     if (isLeaving()) return;
-    Sounds::playSE(kSoundButton);
+    Sounds::playSE(common::sound::kOpen);
     leaveForReplay(ScreenId::Prologue, kReplayFadeSeconds);
 }
 
 void RecordScene::endingReplayBtnEvent() {
     if (isLeaving()) return;
-    Sounds::playSE(kSoundButton);
+    Sounds::playSE(common::sound::kOpen);
     GameManager::getInstance()->endingReturnScene = kEndingReturnsToRecords;
     leaveForReplay(ScreenId::Ending, kReplayFadeSeconds);
 }
@@ -226,12 +227,12 @@ void RecordScene::leaveForReplay(ScreenId screen, float fadeSeconds) {
 
 void RecordScene::newGameBtnEvent() {
     if (isLeaving() || !userDefault->getBoolForKey(StoreKeys::kReincarnationPossible)) return;
-    Sounds::playSE(kSoundButton);
+    Sounds::playSE(common::sound::kOpen);
     createDialog(7, setting("dialog", "reincarnation").asString());
 }
 
 void RecordScene::rankingBtnEvent() {
-    Sounds::playSE(kSoundButton);
+    Sounds::playSE(common::sound::kOpen);
     LobiInterface::sendRanking();
     LobiInterface::presentRanking();
 }

@@ -11,13 +11,12 @@
 #include "frame/ScreenMakers.h"
 #include "platform/label.h"
 #include "platform/widgets.h"
+#include "services/GameConstants.h"
 
 class RecordScene final : public Common {
 public:
     static constexpr int kTagRecordRoot = 1004;
     static constexpr int kRecordRootZ = 5;
-    static constexpr int kTagHeading = 2007;
-    static constexpr int kTagStoryLineBase = 5000;
     static constexpr int kStoryLines = 6;
     static constexpr int kStoryLineHeight = 193;
     // Labels of the completion panel and the statistics titles; the statistics values are
@@ -27,9 +26,6 @@ public:
     static constexpr int kStatusRows = 10;
     static constexpr int kRaidSlots = 4;
     // The icon and badge of an unlocked story button.
-    static constexpr int kTagIcon = 2014;
-    static constexpr int kTagBadge = 2015;
-    static constexpr int kSoundButton = 21;
 
     // A scene holding a new records screen; null when the screen could not be set up. Callers
     // set the page to 4 first.

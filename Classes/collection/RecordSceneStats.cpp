@@ -10,6 +10,7 @@
 #include "platform/label.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/StoreKeys.h"
@@ -19,7 +20,6 @@ namespace {
 using common::SafeNumber;
 using common::StoreKeys;
 
-constexpr int kClassCount = 11;
 constexpr int kRepelledByDefence = 2;
 constexpr int kOutcomeTextSize = 24;
 constexpr int kLossTextSize = 18;
@@ -115,7 +115,7 @@ void RecordScene::setCompleteLabel() {
     }
     int levels = 0;
     int items = 0;
-    for (int c = 1; c <= kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         if (StoreKeys::kClassCount.readCount(*userDefault, c) > 0) {
             levels += StoreKeys::kClassLevel.read(*userDefault, c);
         }

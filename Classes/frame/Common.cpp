@@ -21,6 +21,7 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameConstants.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
 #include "Zandor/Zandor.h"
@@ -39,8 +40,6 @@ constexpr const char* kSheets[] = {
     "classes/class_dialog01.plist", "classes/class_dialog02.plist",
 };
 
-constexpr int kClassCount = 11;
-constexpr int kMaxClassLevel = 4;
 
 engine::AnimationPtr frameAnimation(const std::vector<std::string>& frameNames, float delay, bool restoreOriginal) {
     auto* frames = engine::SpriteFrameCache::getInstance();
@@ -105,9 +104,9 @@ void chooseMusic(const engine::KeyValueStore& store) {
     const int playing = store.getIntegerForKey(StoreKeys::kPlayBgmId, 0);
     const bool raid = store.getBoolForKey(StoreKeys::kRaidNow);
     if (!raid && playing != 1) {
-        Sounds::playBgm(1, true);
+        Sounds::playBgm(common::sound::kMainMusic, true);
     } else if (raid && playing != 4) {
-        Sounds::playBgm(4, true);
+        Sounds::playBgm(common::sound::kRaidMusic, true);
     }
 }
 
@@ -186,8 +185,8 @@ void Common::positionFillDefference(engine::Node* node) {
 
 void Common::animationInit() {
     auto* cache = engine::AnimationCache::getInstance();
-    for (int c = 1; c <= kClassCount; ++c) {
-        const int levels = std::clamp(StoreKeys::kClassLevel.read(*userDefault, c), 1, kMaxClassLevel);
+    for (int c = 1; c <= common::kClassCount; ++c) {
+        const int levels = std::clamp(StoreKeys::kClassLevel.read(*userDefault, c), 1, common::kClassLevelCount);
         for (int v = 1; v <= levels; ++v) {
             char name[32];
             std::snprintf(name, sizeof name, "class%02d_lv%02d_walk", c, v);

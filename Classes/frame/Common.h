@@ -68,6 +68,16 @@ public:
     static constexpr int kTagChargesDialog = 3005;
     static constexpr int kTagStoryLayer = 1005;
     static constexpr int kTagTutorialArrow = 1500;
+    // The headings of a scroll view (2007 again: the new name of a release lies on a title plate).
+    static constexpr int kTagHeading = 2007;
+    // The icon and badge of a buy button.
+    static constexpr int kTagButtonIcon = 2014;
+    static constexpr int kTagButtonBadge = 2015;
+    // Plus the line's number: the lines of a scroll view.
+    static constexpr int kTagLineBase = 5000;
+    // Drawing orders over a screen: the open dialog, the question laid over it.
+    static constexpr int kDialogZ = 15;
+    static constexpr int kConfirmZ = 16;
     // Timer keys of the raid: one pending start and one approach per screen.
     static constexpr const char* kRaidStartKey = "addEnemy";
     static constexpr const char* kRaidApproachKey = "moveEnemy";

@@ -6,14 +6,12 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "services/GameConstants.h"
 #include "services/Sounds.h"
 
 namespace {
 
-constexpr int kDialogZ = 15;
 constexpr int kKindReincarnation = 7;
-constexpr int kSoundOpen = 21;
-constexpr int kSoundClose = 22;
 
 void hideButton(engine::Button* button) {
     if (button != nullptr) button->setVisible(false);
@@ -40,7 +38,7 @@ void Common::createNormalDialog(const std::string& text) {
     engine::Widget* own = root.get();  // the button lives inside it, so it outlives every press
     engine::Button* close = dialogs_.btnClose();
     onTouchEnded(close, [this, own, close] {
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         close->setEnabled(false);
         dialogs_.hide(own);
     });
@@ -62,7 +60,7 @@ void Common::createDialog(int kind, const std::string& text) {
     engine::Button* no = dialogs_.btnNo();
     if (kind == kKindReincarnation) {
         onTouchEnded(yes, [this, yes] {
-            Sounds::playSE(kSoundOpen);
+            Sounds::playSE(common::sound::kOpen);
             yes->setEnabled(false);
             dialogs_.setBusy(false);
             hideDialog();
@@ -73,7 +71,7 @@ void Common::createDialog(int kind, const std::string& text) {
     }
     dialogs_.addQuestionText(dialogs_.imgDialog(), text);
     onTouchEnded(no, [this, no] {
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         no->setEnabled(false);
         dialogs_.setBusy(false);
         hideDialog();

@@ -6,10 +6,10 @@
 #include "platform/actions.h"
 #include "platform/log.h"
 #include "services/Economy.h"
+#include "services/GameConstants.h"
 #include "services/Sounds.h"
 
 namespace {
-constexpr int kSoundEvolution = 23;
 }
 
 void Common::updateFecundity() { common::Economy(*userDefault, settings).updateFecundity(); }
@@ -29,7 +29,7 @@ bool Common::subtractCurrentCount(long long amount) {
 }
 
 void Common::classEvolution(const std::shared_ptr<engine::Label>& label) {
-    Sounds::playSE(kSoundEvolution);
+    Sounds::playSE(common::sound::kEvolution);
     engine::Node* picture = dialogs().imgDialog() != nullptr ? dialogs().imgDialog()->getChildByTag(kTagDialogPicture) : nullptr;
     if (picture != nullptr) {
         // The dialog's buttons act again once the picture has come to light.

@@ -16,6 +16,7 @@
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/StoreKeys.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 using common::StoreKeys;
 
-constexpr int kClassCount = 11;
 // Door levels 5 to 8 come with reincarnations: the first one opens door 5 at least.
 constexpr int kFirstReincarnatedDoor = 5;
 constexpr int kTopDoor = 8;
@@ -35,7 +35,7 @@ int raisedDoorLevel(int level) {
 }
 
 void resetClasses(engine::KeyValueStore& store) {
-    for (int c = 1; c <= kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         store.setIntegerForKey(StoreKeys::classCount(c), 0);
         store.setIntegerForKey(StoreKeys::classLevel(c), 1);
         store.setBoolForKey(StoreKeys::classItem(c), false);

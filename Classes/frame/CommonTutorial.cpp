@@ -15,6 +15,7 @@
 #include "platform/sprite.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -30,11 +31,9 @@ constexpr const char* kArrowFile = "animation/ArrowAnimation.ExportJson";
 constexpr const char* kArrowArmature = "ArrowAnimation";
 constexpr const char* kItemPicture = "upitem01_on.png";
 
-constexpr int kDialogZ = 15;
 constexpr int kPictureZ = 2;
 constexpr int kTextSize = 25;
 constexpr float kTextMargin = 125.0f;
-constexpr int kSoundClose = 22;
 constexpr float kNextDialogDelay = 0.5f;
 constexpr float kScreenshotDelay = 0.5f;
 constexpr const char* kScreenshotKey = "tutorialScreenShot";
@@ -155,7 +154,7 @@ void Common::createTutorialDialog(int number) {
 
     engine::Widget* own = root.get();  // the button lives inside it, so it outlives every press
     onTouchEnded(ok, [this, own, ok, number] {
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         ok->setEnabled(false);
         // This one closes even when a dialog opened over it is the open one now.
         dialogs().hide(own);

@@ -9,16 +9,14 @@
 #include "platform/layout_loader.h"
 #include "platform/log.h"
 #include "platform/notification_center.h"
+#include "services/GameConstants.h"
 #include "services/Sounds.h"
 
 namespace {
 
 constexpr const char* kNormalLayout = "DialogNormal.json";
 constexpr float kFadeSeconds = 0.1f;
-constexpr int kConfirmZ = 16;
 constexpr int kMessageTextSize = 28;
-constexpr int kSoundClose = 22;
-constexpr int kSoundNotEnough = 24;
 // Tags of the fades on a dialog root: the closing one marks a dialog on its way out.
 constexpr int kOpeningFadeTag = 0x2105;
 constexpr int kClosingFadeTag = 0x2106;
@@ -252,7 +250,7 @@ bool DialogStack::confirm(const std::string& text, std::function<void()> onYes, 
     engine::Widget* own = layer.get();
     auto pressed = [own](engine::Button* button, std::function<void(engine::Node*)> onFaded) {
         onTouchEnded(button, [own, button, onFaded = std::move(onFaded)] {
-            Sounds::playSE(kSoundClose);
+            Sounds::playSE(common::sound::kClose);
             button->setEnabled(false);
             if (isClosing(*own)) return;
             fadeOut(*own, onFaded);
@@ -261,7 +259,7 @@ bool DialogStack::confirm(const std::string& text, std::function<void()> onYes, 
     pressed(yes, answerOnRemoval(std::move(onYes)));
     pressed(no, answerOnRemoval(std::move(onNo)));
 
-    screen_.addChild(layer, kConfirmZ, Common::kTagConfirm);
+    screen_.addChild(layer, Common::kConfirmZ, Common::kTagConfirm);
     confirm_ = layer;
     fadeIn(*layer);
     return true;
@@ -294,7 +292,7 @@ bool DialogStack::hasOpenPanel() const {
 
 void DialogStack::shakeNotEnough() {
     if (!hasOpenPanel()) return;
-    Sounds::playSE(kSoundNotEnough);
+    Sounds::playSE(common::sound::kNotEnough);
     auto shake = engine::Sequence::create({
         engine::MoveBy::create(0.08f, engine::Vec2(25.0f, 0.0f)),
         engine::MoveBy::create(0.16f, engine::Vec2(-50.0f, 0.0f)),

@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "platform/view.h"
 #include "services/AbsenceSettlement.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/JapanTime.h"
 #include "services/SettingsTable.h"
@@ -30,7 +31,6 @@ using common::StoreKeys;
 
 namespace {
 
-constexpr int kClassCount = 11;
 constexpr int kPushEnvironment = 2;
 constexpr bool kPushDebug = true;
 constexpr const char* kPushTag = "Android";
@@ -151,7 +151,7 @@ void GameApp::initGameData() {
     store->setStringForKey(StoreKeys::kFecundity, "0.000000");
     store->setStringForKey(StoreKeys::kHighestCount, "0");
     store->setStringForKey(StoreKeys::kTapCount, "0");
-    for (int c = 1; c <= kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         store->setIntegerForKey(common::StoreKeys::classCount(c), 0);
         store->setIntegerForKey(common::StoreKeys::classLevel(c), 1);
         store->setBoolForKey(common::StoreKeys::classItem(c), false);

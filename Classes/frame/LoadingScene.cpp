@@ -6,13 +6,13 @@
 #include "platform/log.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
 
 using common::StoreKeys;
 
 namespace {
-constexpr int kMainMusic = 1;
 }  // namespace
 
 engine::ScenePtr LoadingScene::createScene(const ScreenContext& context) {
@@ -75,7 +75,7 @@ void LoadingScene::moveOn() {
     nextScene_ = ScreenMakers::make(prologueSeen ? ScreenId::Main : ScreenId::Prologue);
     if (nextScene_) {
         engine::Director::getInstance()->replaceScene(nextScene_);
-        if (prologueSeen) Sounds::playBgm(kMainMusic, true);
+        if (prologueSeen) Sounds::playBgm(common::sound::kMainMusic, true);
     } else {
         // The loading screen stays up.
         engine::logError("loading: the %s screen could not be made; the loading screen stays",

@@ -17,6 +17,7 @@
 #include "platform/notification_center.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -32,8 +33,6 @@ constexpr int kApproachActionTag = 9100;
 
 constexpr int kHomeTab = 1;
 constexpr int kRecordsPage = 4;
-constexpr int kRaidMusic = 4;
-constexpr int kNormalMusic = 1;
 constexpr int kRanAllAttacks = 1;
 constexpr float kFirstApproachDelay = 5.0f;
 constexpr float kNextApproachDelay = 0.5f;
@@ -164,7 +163,7 @@ void RaidController::addEnemy() {
         return;
     }
 
-    Sounds::playBgm(kRaidMusic, true);
+    Sounds::playBgm(common::sound::kRaidMusic, true);
     screen_.addBatch(kHomeTab);
     store.setBoolForKey(StoreKeys::kRaidNow, true);
     const int number = incremented(StoreKeys::kRaidCount.readCount(store));
@@ -223,7 +222,7 @@ void RaidController::raidAttackTick() {
     store.setIntegerForKey(StoreKeys::beatOffPattern(StoreKeys::kRaidCount.readCount(store)), kRanAllAttacks);
     store.flush();
     engine::logInfo("敵襲撃終了！次の襲撃まで:%d秒", waitSeconds);
-    Sounds::playBgm(kNormalMusic, true);
+    Sounds::playBgm(common::sound::kMainMusic, true);
 }
 
 void RaidController::stopRaidSteps() {

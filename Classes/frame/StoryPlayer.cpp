@@ -16,6 +16,7 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -44,8 +45,6 @@ constexpr float kCharacterFadeSeconds = 0.6f;
 constexpr float kDesignHeight = 1136.0f;
 constexpr float kShortWindowLift = 120.0f;
 
-constexpr int kStoryMusic = 2;
-constexpr int kMainMusic = 1;
 
 constexpr int kBossStory = 100;
 constexpr int kOpeningStory = 0;
@@ -242,7 +241,7 @@ void StoryPlayer::onScenarioEnd() {
     screen_.removeChildByTag(Common::kTagStoryLayer);
     clearWidgets();
     screen_.releaseClass = 0;
-    Sounds::playBgm(kMainMusic, true);
+    Sounds::playBgm(common::sound::kMainMusic, true);
 
     engine::KeyValueStore& store = *screen_.userDefault;
     GameManager& game = *GameManager::getInstance();
@@ -296,7 +295,7 @@ void StoryPlayer::start(int id, int part) {
         engine::logWarning("story %d part %d: a story is already playing; not started", id, part);
         return;
     }
-    Sounds::playBgm(kStoryMusic, true);
+    Sounds::playBgm(common::sound::kStoryMusic, true);
     Ads::AdManager::hideIcon();
 
     auto* frames = engine::SpriteFrameCache::getInstance();

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/sdk_video.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -28,13 +29,11 @@ using common::StoreKeys;
 
 constexpr const char* kMovieLayout = "DialogMovie.json";
 constexpr float kOfferDelay = 0.1f;
-constexpr int kDialogZ = 15;
 constexpr int kTextSize = 25;
 constexpr float kTextMargin = 100.0f;
 constexpr float kFirstTextRaise = 127.0f;
 constexpr float kSecondTextDrop = 120.0f;
 constexpr float kPlayButtonDrop = 15.0f;
-constexpr int kSoundClose = 22;
 // The largest double below 2^63: a count stored as this reads back as a 64-bit integer.
 constexpr double kLargestCount = 9223372036854774784.0;
 
@@ -143,7 +142,7 @@ void VideoOffer::createMovieDialog() {
         // One press starts one video: a second tap finds the button off.
         if (!play->isEnabled()) return;
         play->setEnabled(false);
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         closeOwn();
         const std::string click1 = screen_.setting("app", "VIDEO_CLICK_KEY_1").asString();
         const std::string click2 = screen_.setting("app", "VIDEO_CLICK_KEY_2").asString();
@@ -153,13 +152,13 @@ void VideoOffer::createMovieDialog() {
     });
     Common::onTouchEnded(close, [close, closeOwn] {
         if (!close->isEnabled()) return;
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         close->setEnabled(false);
         // The music stays off until the next screen chooses its own.
         closeOwn();
     });
 
-    screen_.addChild(root, kDialogZ, Common::kTagDialog);
+    screen_.addChild(root, Common::kDialogZ, Common::kTagDialog);
     screen_.showDialog();
 }
 

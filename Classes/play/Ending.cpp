@@ -5,6 +5,7 @@
 #include "platform/store.h"
 #include "platform/widgets.h"
 #include "play/StoryPage.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -28,7 +29,7 @@ std::shared_ptr<Ending> Ending::create(const ScreenContext& context) {
 
 Ending::Ending(const ScreenContext& context) : Common(context) {
     isTextTyping = false;
-    Sounds::playBgm(kMusic, true);
+    Sounds::playBgm(common::sound::kPrologueMusic, true);
 }
 
 bool Ending::setupScreen() { return Common::setupScreen(); }

@@ -15,7 +15,6 @@ public:
     // Where the ending goes back to (GameManager::endingReturnScene).
     static constexpr int kReturnToMain = 1;
     static constexpr int kReturnToRecords = 4;
-    static constexpr int kMusic = 3;
     static constexpr float kReturnFadeSeconds = 2.0f;
 
     // A scene holding a new ending screen; null when it could not be made. Callers set the page to 5.

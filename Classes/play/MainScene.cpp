@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
@@ -187,7 +188,7 @@ void MainScene::doorBtnEvent(Widget*, Widget::TouchEventType type) {
         return;
     }
 
-    Sounds::playSE(kSoundDoorTap);
+    Sounds::playSE(common::sound::kDoorTap);
     const int64_t amount = doorProduction();
     addDoorProduction(amount);
     const int64_t tapCount = countDoorTap();
@@ -270,7 +271,7 @@ void MainScene::clearRisingAmountsBelow(float top) {
 
 void MainScene::rankingBtnEvent(Widget*, Widget::TouchEventType type) {
     if (type != Widget::TouchEventType::ENDED) return;
-    Sounds::playSE(kSoundButton);
+    Sounds::playSE(common::sound::kOpen);
     LobiInterface::sendRanking();
     LobiInterface::presentRanking();
 }

@@ -9,6 +9,7 @@
 
 #include "frame/Common.h"
 #include "platform/widgets.h"
+#include "services/GameConstants.h"
 
 namespace engine {
 class ProgressTimer;
@@ -21,8 +22,6 @@ public:
     static constexpr int kMainRootZ = 5;
     // The rising amount label of a door tap, over the door.
     static constexpr int kTagRisingAmount = 4160;
-    static constexpr int kSoundDoorTap = 26;
-    static constexpr int kSoundButton = 21;
     // The tap that closes the door step of the tutorial.
     static constexpr int kTutorialTapCount = 15;
 
@@ -89,7 +88,6 @@ public:
     static constexpr int kTagBoss = 1503;
     static constexpr int kTagRaidLoss = 2017;
     static constexpr int kEnemyDeathActionTag = 2025;
-    static constexpr int kSoundHit = 20;
     // The set-up's raid start-up: the first wait, the rest of the stored wait, or the raid under
     // way shown again.
     void startRaidOnScreen();

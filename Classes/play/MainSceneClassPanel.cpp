@@ -24,6 +24,7 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -35,12 +36,8 @@ namespace {
 using common::StoreKeys;
 using common::TextFormat;
 
-constexpr int kClassCount = 11;
 constexpr int kClassTab = 2;
 
-constexpr int kSoundOpen = 21;
-constexpr int kSoundClose = 22;
-constexpr int kSoundDoors = 25;
 
 // Drawing order inside a row: walkers below 151, then the plate, the doors and the button.
 constexpr int kRowWalkerDepthBase = 150;
@@ -63,7 +60,6 @@ constexpr float kDepthTickSeconds = 0.1f;
 constexpr float kDepthTickDelay = 0.4f;
 constexpr const char* kDepthTickKey = "updateZorder";
 
-constexpr int kDialogZ = 15;
 constexpr int kDialogLabelSize = 25;
 constexpr int kDialogLabelZ = 2;
 constexpr float kPictureRaise = 20.0f;
@@ -248,7 +244,7 @@ void rollReleaseDialogInterstitial(MainScene& screen) {
 
 void MainScene::setClassBtnEvent() {
     const float shift = contentShift();
-    for (int c = 1; c <= kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         engine::ImageView* row = rowOf(*this, c);
         if (row == nullptr) {
             engine::logError("Main.json: no class row imgClass%02d; the row is left out", c);
@@ -317,7 +313,7 @@ void MainScene::updateClassesLabel(int classNumber) {
 
 void MainScene::lvUpBtnEvent(int classNumber) {
     if (releaseClass != 0 || !userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     createClassesDialog(classNumber);
 }
 
@@ -325,7 +321,7 @@ void MainScene::lvUpTutorialBtnEvent() {
     // Steps 4 and 5 lead the player to the door dialogs and the classes screen.
     const int progress = userDefault->getIntegerForKey(StoreKeys::kTutorialProgress);
     if (releaseClass != 0 || progress == 4 || progress == 5) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     createClassesDialog(1);
 }
 
@@ -387,7 +383,7 @@ void MainScene::releaseBtnEvent(int classNumber, long long price) {
         hideDialog(setting("dialog", "not_release").asString());
         return;
     }
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     dialogs().setBusy(true);
     if (!subtractCurrentCount(price)) {
         canNotReleased();
@@ -408,7 +404,7 @@ void MainScene::releaseBtnEvent(int classNumber, long long price) {
 
 void MainScene::productionBtnEvent(int classNumber) {
     if (dialogs().isBusy()) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     const long long price = getRelease(classNumber);
     dialogs().setBusy(true);
     if (!subtractCurrentCount(price)) {
@@ -428,14 +424,14 @@ void MainScene::productionBtnEvent(int classNumber) {
 }
 
 void MainScene::dialogCloseBtnEvent(engine::Button* close) {
-    Sounds::playSE(kSoundClose);
+    Sounds::playSE(common::sound::kClose);
     close->setEnabled(false);
     dialogs().setBusy(false);
     hideDialog();
 }
 
 void MainScene::releaseAnimation() {
-    Sounds::playSE(kSoundDoors);
+    Sounds::playSE(common::sound::kLockDoors);
     engine::ImageView* row = rowOf(*this, releaseClass);
     auto* lockLeft = rowPart<engine::ImageView>(row, "imgLockLeft");
     auto* lockRight = rowPart<engine::ImageView>(row, "imgLockRight");
@@ -451,7 +447,7 @@ void MainScene::releaseAnimation() {
 }
 
 void MainScene::releaseAnimationEnd() {
-    Sounds::stopSe(kSoundDoors);
+    Sounds::stopSe(common::sound::kLockDoors);
     if (userDefault->getBoolForKey(StoreKeys::kTutorialEnd)) {
         // The class's story; its end clears releaseClass (at once when the class has none).
         scenarioStart(releaseClass, 1);

@@ -25,6 +25,7 @@
 #include "platform/sprite.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -36,8 +37,6 @@ using common::SafeNumber;
 using common::StoreKeys;
 
 constexpr int kHomeTab = 1;
-constexpr int kRaidMusic = 4;
-constexpr int kNormalMusic = 1;
 constexpr int kRanAllAttacks = 1;
 constexpr int kBeatenByTaps = 3;
 constexpr int kBossStory = 100;
@@ -212,7 +211,7 @@ void MainScene::withdrawEnemy() {
     unschedule(kRaidApproachKey);
     enemy->stopAllActions();
     enemy->runAction(engine::Sequence::create({engine::FadeOut::create(kFadeOutSeconds), engine::RemoveSelf::create()}));
-    if (userDefault->getIntegerForKey(StoreKeys::kPlayBgmId, 0) == kRaidMusic) Sounds::playBgm(kNormalMusic, true);
+    if (userDefault->getIntegerForKey(StoreKeys::kPlayBgmId, 0) == common::sound::kRaidMusic) Sounds::playBgm(common::sound::kMainMusic, true);
 }
 
 void MainScene::stopRaidSteps() {
@@ -235,7 +234,7 @@ void MainScene::addEnemyAnimation(float) {
     }
     float fadeIn = 0.0f;
     if (!store.getBoolForKey(StoreKeys::kRaidNow)) {
-        Sounds::playBgm(kRaidMusic, true);
+        Sounds::playBgm(common::sound::kRaidMusic, true);
         addBatch(kHomeTab);
         // The badge shows on this screen only: a later screen does not remember it.
         store.setBoolForKey(StoreKeys::kTabBadgeHome, false);
@@ -307,7 +306,7 @@ void MainScene::enemyAttack(uint64_t enemyNumber) {
     const int left = decremented(userDefault->getIntegerForKey(StoreKeys::kRaidAttack, attacksPerRaid(*this)));
     userDefault->setIntegerForKey(StoreKeys::kRaidAttack, left);
     userDefault->flush();
-    Sounds::playSE(kSoundHit);
+    Sounds::playSE(common::sound::kHit);
     auto attack = engine::Sequence::create(
         {engine::Animate::create(enemyAnimation("enemy_attack")),
          engine::CallFunc::create([this, enemyNumber] { enemyAttackResult(enemyNumber); })});
@@ -358,7 +357,7 @@ void MainScene::endRaidWithAllAttacks(engine::Sprite& enemy) {
     enemy.runAction(engine::Sequence::create({engine::FadeOut::create(kFadeOutSeconds), engine::CallFunc::create([this] {
                                                   // A raid begun meanwhile keeps its own music.
                                                   if (!userDefault->getBoolForKey(StoreKeys::kRaidNow)) {
-                                                      Sounds::playBgm(kNormalMusic, true);
+                                                      Sounds::playBgm(common::sound::kMainMusic, true);
                                                   }
                                               }),
                                               engine::RemoveSelf::create()}));
@@ -371,7 +370,7 @@ void MainScene::enemyBtnEvent(engine::Widget* sender, engine::Widget::TouchEvent
         engine::logInfo("raid: the enemy's raid is over; the tap is ignored");
         return;
     }
-    Sounds::playSE(kSoundHit);
+    Sounds::playSE(common::sound::kHit);
     if (enemyGauge == nullptr) return;
     const int step = 100 / (2 + getReleaseClass());
     const float left = enemyGauge->getPercentage() - static_cast<float>(step);
@@ -411,7 +410,7 @@ void MainScene::enemyDeathAnimation() {
                                         })}));
     enemy->runAction(engine::Sequence::create({engine::FadeOut::create(kFadeOutSeconds), engine::RemoveSelf::create()}));
     offerVideoAfterRaid();
-    Sounds::playBgm(kNormalMusic, true);
+    Sounds::playBgm(common::sound::kMainMusic, true);
 }
 
 void MainScene::offerVideoAfterRaid() {
@@ -445,7 +444,7 @@ void MainScene::showBossChara() {
 
 void MainScene::bossBtnEvent(engine::Widget* sender, engine::Widget::TouchEventType type) {
     if (type != engine::Widget::TouchEventType::ENDED || sender == nullptr || bossBeaten_) return;
-    Sounds::playSE(kSoundHit);
+    Sounds::playSE(common::sound::kHit);
     if (bossGauge == nullptr) return;
     const int step = 100 / divisorSetting(*this, "BOSS_LIFE");
     const float left = bossGauge->getPercentage() - static_cast<float>(step);

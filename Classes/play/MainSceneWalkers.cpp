@@ -24,6 +24,7 @@
 #include "platform/sprite.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/StoreKeys.h"
 
@@ -31,8 +32,6 @@ namespace {
 
 using common::StoreKeys;
 
-constexpr int kClassCount = 11;
-constexpr int kMaxLevel = 4;
 
 constexpr int kRowDepthBase = 150;
 constexpr int kSquareDepthBase = 550;
@@ -69,7 +68,7 @@ int unitsOf(const engine::KeyValueStore& store, int c) { return StoreKeys::kClas
 
 // A walker keeps the level it was made with; only levels 1 to 4 have pictures.
 int levelOf(const engine::KeyValueStore& store, int c) {
-    return std::clamp(StoreKeys::kClassLevel.read(store, c), 1, kMaxLevel);
+    return std::clamp(StoreKeys::kClassLevel.read(store, c), 1, common::kClassLevelCount);
 }
 
 float rowScale(int y) { return 1.0f - static_cast<float>(y) * kRowShrink; }
@@ -101,17 +100,17 @@ void face(engine::Sprite& walker, float targetX) { walker.setFlippedX(targetX > 
 // The owned class of a new square walker, drawn until an owned one comes up; 0 with none owned.
 int drawOwnedClass(const engine::KeyValueStore& store) {
     bool anyOwned = false;
-    for (int c = 1; c <= kClassCount && !anyOwned; ++c) anyOwned = unitsOf(store, c) >= 1;
+    for (int c = 1; c <= common::kClassCount && !anyOwned; ++c) anyOwned = unitsOf(store, c) >= 1;
     if (!anyOwned) return 0;
     for (;;) {
-        const int c = static_cast<int>(randomDraw() % static_cast<uint32_t>(kClassCount)) + 1;
+        const int c = static_cast<int>(randomDraw() % static_cast<uint32_t>(common::kClassCount)) + 1;
         if (unitsOf(store, c) >= 1) return c;
     }
 }
 
 bool anyUnitOwned(const engine::KeyValueStore& store) {
     int64_t sum = 0;
-    for (int c = 1; c <= kClassCount; ++c) sum += unitsOf(store, c);
+    for (int c = 1; c <= common::kClassCount; ++c) sum += unitsOf(store, c);
     return sum > 0;
 }
 
@@ -162,7 +161,7 @@ void orderByHeight(std::vector<MainScene::Walker>& walkers, int depthBase, Scale
 // ------------------------------------------------------------------ rows
 
 engine::Widget* MainScene::classRow(int classNumber) const {
-    if (scrollMain == nullptr || classNumber < 1 || classNumber > kClassCount) return nullptr;
+    if (scrollMain == nullptr || classNumber < 1 || classNumber > common::kClassCount) return nullptr;
     return engine::findWidgetByName(scrollMain, named("imgClass%02d", classNumber));
 }
 
@@ -276,7 +275,7 @@ int MainScene::squareCap() const {
     const int64_t base = setting("common", "SQUARE_SHOW_MAX").asInt();
     if (userDefault->getBoolForKey(StoreKeys::kBossBattle)) return static_cast<int>(std::max<int64_t>(base, 0));
     int owned = 0;
-    for (int c = 1; c <= kClassCount; ++c) owned += unitsOf(*userDefault, c) > 0 ? 1 : 0;
+    for (int c = 1; c <= common::kClassCount; ++c) owned += unitsOf(*userDefault, c) > 0 ? 1 : 0;
     return static_cast<int>(std::clamp<int64_t>(base + int64_t{kSquareWalkersPerClass} * owned, 0, INT_MAX));
 }
 

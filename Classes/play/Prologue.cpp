@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/widgets.h"
 #include "play/StoryPage.h"
+#include "services/GameConstants.h"
 #include "services/Sounds.h"
 
 namespace {
@@ -26,7 +27,7 @@ Prologue::Prologue(const ScreenContext& context) : Common(context) { isTextTypin
 
 bool Prologue::setupScreen() {
     if (!Common::setupScreen()) return false;
-    Sounds::playBgm(kMusic, true);
+    Sounds::playBgm(common::sound::kPrologueMusic, true);
     return true;
 }
 

@@ -12,7 +12,6 @@
 
 class Prologue final : public Common {
 public:
-    static constexpr int kMusic = 3;
     // The opening story's part that follows the prologue.
     static constexpr int kOpeningStory = 0;
     static constexpr int kOpeningStoryPart = 5;

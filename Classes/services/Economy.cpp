@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/StoreKeys.h"
 
@@ -34,7 +35,7 @@ double Economy::updateFecundity() {
     const engine::Value& classes = section("classes");
     const engine::Value& item = section("item");
     double sum = 0.0;
-    for (int c = 1; c <= kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         const int n = StoreKeys::kClassCount.readCount(store_, c);
         const int lv = StoreKeys::kClassLevel.read(store_, c);
         const bool owned = store_.getBoolForKey(StoreKeys::classItem(c), false);
@@ -66,7 +67,7 @@ long long Economy::getRelease(int classNumber) const {
 
 int Economy::getReleaseClass() const {
     int owned = 0;
-    for (int c = 1; c <= kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         if (StoreKeys::kClassCount.readCount(store_, c) > 0) ++owned;
     }
     return owned;
@@ -74,7 +75,7 @@ int Economy::getReleaseClass() const {
 
 int Economy::getReleaseCount() const {
     int levels = 0;
-    for (int c = 1; c <= kClassCount; ++c) {
+    for (int c = 1; c <= common::kClassCount; ++c) {
         if (StoreKeys::kClassCount.readCount(store_, c) > 0) levels += StoreKeys::kClassLevel.read(store_, c);
     }
     return levels;

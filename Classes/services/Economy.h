@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/value.h"
+#include "services/GameConstants.h"
 
 namespace engine {
 class KeyValueStore;
@@ -31,7 +32,6 @@ public:
 
     // Door-level factor (single-precision constants widened to double).
     static double doorFactor(int doorLevel);
-    static constexpr int kClassCount = 11;
 
 private:
     const engine::Value& section(const char* name) const;

@@ -8,6 +8,7 @@
 #include "platform/notification_center.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
 
@@ -16,7 +17,6 @@ using common::StoreKeys;
 namespace {
 
 constexpr float kDesignHeight = 1136.0f;
-constexpr int kSoundOpen = 21;
 // The shop's own pictures; the loading screen loads the sheet too, this covers a shop built first.
 constexpr const char* kShopSheet = "stage/shop.plist";
 // The pictures of the defence and class item dialogs, which only the shop shows.
@@ -171,17 +171,17 @@ void ShopScene::onScreenShown() {
 
 void ShopScene::wireHeaderButtons() {
     const auto heartPurchaseBtnEvent = [] {
-        Sounds::playSE(kSoundOpen);
+        Sounds::playSE(common::sound::kOpen);
         Ads::AdManager::showPurchaseView();
     };
     onTouchEnded(btnHeartHead, heartPurchaseBtnEvent);
     onTouchEnded(btnHeartBig, heartPurchaseBtnEvent);
     onTouchEnded(btnHeartGet, [] {
-        Sounds::playSE(kSoundOpen);
+        Sounds::playSE(common::sound::kOpen);
         Metaps::offerWall();
     });
     onTouchEnded(btnReview, [this] {
-        Sounds::playSE(kSoundOpen);
+        Sounds::playSE(common::sound::kOpen);
         createReviewDialog();
     });
 }

@@ -26,7 +26,6 @@ public:
     static constexpr int kShopRootZ = 5;
     static constexpr int kClassItemLines = 3;
     static constexpr int kLineHeight = 193;
-    static constexpr int kTagLineBase = 5000;
     // Labels; several tags repeat on different parents.
     static constexpr int kTagHeading = 2007;         // on each panel's "heading"
     static constexpr int kTagHeartCounter = 2006;    // on imgCount
@@ -36,8 +35,6 @@ public:
     static constexpr int kTagAdDeleteName = 2050;    // on layoutBoost
     static constexpr int kTagDefenseHeld = 2020;     // on layoutDefense
     static constexpr int kTagDefenseLimit = 2021;    // on layoutDefense, also the "MAX" mark
-    static constexpr int kTagClassIcon = 2014;       // on a class-item button
-    static constexpr int kTagClassBadge = 2015;
     static constexpr int kTagCountdownBase = 2200;   // + n on layoutBoost; 2200 on imgBoost (share boost)
     static constexpr const char* kMaxMarkName = "labelMax";
     static constexpr int kShareBoost = 99;

@@ -20,6 +20,7 @@
 #include "platform/sprite.h"
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/PointManager.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
@@ -32,10 +33,7 @@ using common::SafeNumber;
 using common::StoreKeys;
 using common::TextFormat;
 
-constexpr int kDialogZ = 15;
 constexpr int kLabelZ = 2;
-constexpr int kSoundOpen = 21;
-constexpr int kSoundClose = 22;
 constexpr int kPriceSize = 35;
 constexpr float kPriceIndent = 10.0f;
 constexpr int kTitleSize = 25;
@@ -105,7 +103,7 @@ void ShopScene::createBoostDialog(int boost) {
     PurchaseDialog::addCentredPicture(dialogs(), engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture),
                                       kPictureRaise);
     onTouchEnded(close, [this, close] {
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         close->setEnabled(false);
         hideDialog();
     });
@@ -165,7 +163,7 @@ std::shared_ptr<engine::Label> ShopScene::makeBoostBody(int boost, int count) {
 // ------------------------------------------------------------------ heart purchase
 
 void ShopScene::boostHeartBtnEvent(int price, int boost, const std::string& countKey) {
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     if (!affordable(price)) {
         engine::logInfo("boost %d: %d hearts do not cover the price", boost, common::PointManager::getPoint());
         return;
@@ -229,7 +227,7 @@ void ShopScene::startBoostCountdown() {
 }
 
 void ShopScene::boostUseBtnEvent(int boost) {
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     if (dialogs().btnAction() != nullptr) dialogs().btnAction()->setEnabled(false);
     const std::string countKey = countKeyOf(boost);
     const int count = userDefault->getIntegerForKey(countKey, 0);

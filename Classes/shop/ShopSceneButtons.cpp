@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/PointManager.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -18,9 +19,7 @@ namespace {
 
 using common::StoreKeys;
 
-constexpr int kSoundOpen = 21;
 constexpr int kBoostItems = 2;
-constexpr int kClassCount = 11;
 constexpr int kButtonsPerLine = 4;
 constexpr int kIconZ = 1;
 constexpr int kMaxMarkSize = 40;
@@ -66,7 +65,7 @@ void ShopScene::setShareButton(bool running) {
     imgBoost->setVisible(false);
     btnShare->setEnabled(true);
     onTouchEnded(btnShare, [this] {
-        Sounds::playSE(kSoundOpen);
+        Sounds::playSE(common::sound::kOpen);
         createShareDialog();
     });
 }
@@ -83,7 +82,7 @@ void ShopScene::setBoostButtons(bool running) {
         button->setColor(kWhite);
         button->setEnabled(true);
         onTouchEnded(button, [this, boost] {
-            Sounds::playSE(kSoundOpen);
+            Sounds::playSE(common::sound::kOpen);
             createBoostDialog(boost);
         });
     }
@@ -96,7 +95,7 @@ void ShopScene::setChargesButtons() {
         button->setColor(kWhite);
         button->setEnabled(true);
         onTouchEnded(button, [this, kind] {
-            Sounds::playSE(kSoundOpen);
+            Sounds::playSE(common::sound::kOpen);
             createChargesDialog(kind);
         });
     }
@@ -111,7 +110,7 @@ void ShopScene::setRemovalButton(const char* buttonName, const char* storeKey, i
         return;
     }
     onTouchEnded(button, [this, kind] {
-        Sounds::playSE(kSoundOpen);
+        Sounds::playSE(common::sound::kOpen);
         createDeleteDialog(kind);
     });
 }
@@ -120,7 +119,7 @@ void ShopScene::setDefenseButtons() {
     engine::Node* defense = layoutDefense();
     if (engine::Button* held = buttonIn(defense, "btnDefense")) {
         onTouchEnded(held, [this] {
-            Sounds::playSE(kSoundOpen);
+            Sounds::playSE(common::sound::kOpen);
             createDefenseDialog(1);
         });
     }
@@ -129,7 +128,7 @@ void ShopScene::setDefenseButtons() {
     const int limitSetting = section("item").at("defense").at("2").at("limit").asInt();
     if (StoreKeys::kDefenseMax.readCount(*userDefault) >= limitSetting) markDefenseLimitReached(*limit);
     onTouchEnded(limit, [this] {
-        Sounds::playSE(kSoundOpen);
+        Sounds::playSE(common::sound::kOpen);
         createDefenseDialog(2);
     });
 }
@@ -160,7 +159,7 @@ void ShopScene::setBtnEvent(int line) {
         engine::Button* button = buttonIn(buttons, StoreKeys::indexed("btnClass%02d", k));
         const int classNumber = kButtonsPerLine * line + k;
         if (button == nullptr) continue;
-        if (classNumber > kClassCount) {
+        if (classNumber > common::kClassCount) {
             button->setVisible(false);
             continue;
         }
@@ -169,7 +168,7 @@ void ShopScene::setBtnEvent(int line) {
         setClassItemLook(*button, classNumber, userDefault->getBoolForKey(StoreKeys::classItem(classNumber), false),
                          StoreKeys::kClassLevel.read(*userDefault, classNumber));
         onTouchEnded(button, [this, classNumber, line] {
-            Sounds::playSE(kSoundOpen);
+            Sounds::playSE(common::sound::kOpen);
             engine::logInfo("class%d:%d", classNumber, line);
             createItemDialog(classNumber, line);
         });
@@ -186,13 +185,13 @@ void ShopScene::setClassItemLook(engine::Button& button, int classNumber, bool i
         icon->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         icon->setPosition(size.width / 2, size.height / 2);
         if (!itemOwned && !locked) icon->setColor(engine::Color3B::black());
-        button.addChild(icon, kIconZ, kTagClassIcon);
+        button.addChild(icon, kIconZ, kTagButtonIcon);
     }
     if (itemOwned || locked) {
         if (auto badge = engine::Sprite::createWithSpriteFrameName(itemOwned ? "ok_batch.png" : "box_lock_batch.png")) {
             badge->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
             badge->setPosition(size.width, size.height);
-            button.addChild(badge, kIconZ, kTagClassBadge);
+            button.addChild(badge, kIconZ, kTagButtonBadge);
         }
     }
     if (!locked) button.loadTextureNormal("box_on.png", engine::Widget::TextureResType::PLIST);

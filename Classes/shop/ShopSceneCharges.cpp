@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/PointManager.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
@@ -34,9 +35,7 @@ using common::SafeNumber;
 using common::StoreKeys;
 
 constexpr const char* kChargesLayout = "DialogItem.json";
-constexpr int kDialogZ = 15;
 constexpr int kLabelZ = 2;
-constexpr int kSoundClose = 22;
 constexpr int kTextSize = 25;
 constexpr float kBodyDrop = 90.0f;
 constexpr float kPictureRaise = 115.0f;
@@ -142,7 +141,7 @@ void ShopScene::createChargesDialog(int kind) {
     });
     onTouchEnded(buy, [this, buy, own = root.get()] { chargesBuyBtnEvent(*buy, own); });
     onTouchEnded(close, [this, close, own = root.get()] {
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         close->setEnabled(false);
         if (dialogs().root().get() == own) hideDialog();
     });
@@ -169,7 +168,7 @@ void ShopScene::updateChargesDialog(void*) {
 // ------------------------------------------------------------------ buttons
 
 void ShopScene::chargesUseBtnEvent(int kind, engine::Button& use, const engine::WidgetPtr& own) {
-    Sounds::playSE(kSoundClose);
+    Sounds::playSE(common::sound::kClose);
     use.setEnabled(false);
     if (dialogs().root() != own) return;
     if (PointManager::getItemCount(kind) < 1) {
@@ -190,7 +189,7 @@ void ShopScene::chargesUseBtnEvent(int kind, engine::Button& use, const engine::
 }
 
 void ShopScene::chargesBuyBtnEvent(engine::Button& buy, const engine::Widget* own) {
-    Sounds::playSE(kSoundClose);
+    Sounds::playSE(common::sound::kClose);
     buy.setEnabled(false);
     if (dialogs().root().get() != own) return;
     if (dialogs().btnClose() != nullptr) dialogs().btnClose()->setEnabled(false);

@@ -15,6 +15,7 @@
 #include "platform/sprite.h"
 #include "platform/store.h"
 #include "services/Economy.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -26,11 +27,9 @@ using common::SafeNumber;
 using common::StoreKeys;
 using common::TextFormat;
 
-constexpr int kClassCount = 11;
 constexpr int kLines = ShopScene::kClassItemLines;
 constexpr int kButtonsPerLine = 4;
 constexpr int kBuyableLevel = 2;
-constexpr int kSoundOpen = 21;
 constexpr int kTextSize = 25;
 constexpr float kFirstTextDrop = 50.0f;
 constexpr float kBodyBelowCostDrop = 85.0f;
@@ -41,7 +40,7 @@ constexpr int kBadgeZ = 1;
 
 }  // namespace
 
-bool ShopScene::isClassNumber(int classNumber) { return classNumber >= 1 && classNumber <= kClassCount; }
+bool ShopScene::isClassNumber(int classNumber) { return classNumber >= 1 && classNumber <= common::kClassCount; }
 
 const engine::Value& ShopScene::classItemEntry(int classNumber) const {
     return section("item").at("class").at(std::to_string(classNumber));
@@ -141,7 +140,7 @@ void ShopScene::showLockedItemView() {
 
 void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
     if (dialogs().isBusy()) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     dialogs().setBusy(true);
     if (userDefault->getBoolForKey(StoreKeys::classItem(classNumber), false) ||
         StoreKeys::kClassLevel.read(*userDefault, classNumber) < kBuyableLevel) {
@@ -168,7 +167,7 @@ void ShopScene::itemReleaseBtnEvent(int classNumber, int line) {
 
 void ShopScene::itemHeartBtnEvent(int price, int classNumber, int line) {
     if (dialogs().isBusy()) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     heartPurchase_.ask({"a class item", price, {0, classNumber, line, StoreKeys::classItem(classNumber)}});
     askingDialog_ = dialogs().root();
     createConfirmDialog(setting("dialog", "heart_confirm").asString(), kGetItem);
@@ -235,12 +234,12 @@ void ShopScene::updateItemIcon(int classNumber, int line) {
         engine::logWarning("shop: no button of class %d on class-item line %d", classNumber, line);
         return;
     }
-    if (engine::Node* icon = button->getChildByTag(kTagClassIcon)) icon->setColor(engine::Color3B::white());
+    if (engine::Node* icon = button->getChildByTag(kTagButtonIcon)) icon->setColor(engine::Color3B::white());
     auto badge = engine::Sprite::createWithSpriteFrameName("ok_batch.png");
     if (!badge) return;
     const engine::Size size = button->getContentSize();
     badge->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     badge->setPosition(size.width, size.height);
-    while (engine::Node* old = button->getChildByTag(kTagClassBadge)) button->removeChild(old, true);
-    button->addChild(badge, kBadgeZ, kTagClassBadge);
+    while (engine::Node* old = button->getChildByTag(kTagButtonBadge)) button->removeChild(old, true);
+    button->addChild(badge, kBadgeZ, kTagButtonBadge);
 }

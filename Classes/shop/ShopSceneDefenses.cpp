@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "services/Economy.h"
+#include "services/GameConstants.h"
 #include "services/PointManager.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
@@ -33,7 +34,6 @@ using common::TextFormat;
 
 constexpr int kDefence = 1;
 constexpr int kLimitPlace = 2;
-constexpr int kSoundOpen = 21;
 constexpr int kTextSize = 28;
 constexpr float kCostDrop = 75.0f;
 constexpr float kBodyDrop = 115.0f;
@@ -205,7 +205,7 @@ void ShopScene::rewriteDefensePanel() {
 
 void ShopScene::defenseReleaseBtnEvent(int kind) {
     if (dialogs().isBusy() || isScheduled(kCountTapPauseKey)) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     const char* key = defenseKey(kind);
     if (!defenseCanGrow(kind)) {
         engine::logInfo("defence %d: the limit is reached; nothing is bought", kind);
@@ -227,7 +227,7 @@ void ShopScene::defenseReleaseBtnEvent(int kind) {
 
 void ShopScene::defenseHeartBtnEvent(int kind) {
     if (dialogs().isBusy()) return;
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     const int price = defenseHeartPrice(kind);
     if (!heartsCover(price) || !defenseCanGrow(kind)) {
         engine::logInfo("defence %d: %d hearts do not cover %d or the limit is reached", kind,

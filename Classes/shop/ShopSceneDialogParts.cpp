@@ -11,17 +11,16 @@
 #include "platform/label.h"
 #include "platform/log.h"
 #include "platform/sprite_frame.h"
+#include "services/GameConstants.h"
 #include "services/PointManager.h"
 #include "services/Sounds.h"
 
 namespace {
 
-constexpr int kDialogZ = 15;
 constexpr int kTitleSize = 25;
 constexpr int kHeartPriceSize = 35;
 constexpr float kHeartPriceIndent = 10.0f;
 constexpr float kPictureRaise = 20.0f;
-constexpr int kSoundClose = 22;
 
 }  // namespace
 
@@ -71,7 +70,7 @@ void ShopScene::setHeartPriceLabel(int price) {
 void ShopScene::attachDialogClose() {
     engine::Button* close = dialogs().btnClose();
     onTouchEnded(close, [this, close] {
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         close->setEnabled(false);
         dialogs().setBusy(false);
         hideDialog();

@@ -22,6 +22,7 @@
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/store.h"
+#include "services/GameConstants.h"
 #include "services/PointManager.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -35,10 +36,7 @@ constexpr int kRaidBeatenOff = 3;
 
 constexpr int kAdRemoval = 3;
 constexpr int kEnemyRemoval = 4;
-constexpr int kDialogZ = 15;
 constexpr int kLabelZ = 2;
-constexpr int kSoundOpen = 21;
-constexpr int kSoundClose = 22;
 constexpr int kNameSize = 25;
 constexpr int kBodySize = 28;
 constexpr int kPriceSize = 35;
@@ -47,7 +45,6 @@ constexpr float kBodyDrop = 90.0f;
 constexpr float kPictureRaise = 115.0f;
 constexpr float kFooterSlideSeconds = 0.5f;
 constexpr int kHomeTab = 1;
-constexpr int kNormalMusic = 1;
 const engine::Color3B kUnaffordableGrey{166, 166, 166};
 
 struct Removal {
@@ -146,7 +143,7 @@ void ShopScene::createDeleteDialog(int kind) {
         panel->addChild(picture, kLabelZ, kTagDialogPicture);
     }
     onTouchEnded(close, [this, close, own = root.get()] {
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         close->setEnabled(false);
         if (dialogs().root().get() == own) hideDialog();
     });
@@ -156,7 +153,7 @@ void ShopScene::createDeleteDialog(int kind) {
 }
 
 void ShopScene::deleteHeartBtnEvent(int price, int kind) {
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     const Removal* removal = removalOf(kind);
     if (removal == nullptr || userDefault->getBoolForKey(removal->flag) || !affordable(price)) {
         engine::logInfo("removal %d: bought already or %d hearts do not cover the price", kind,
@@ -240,7 +237,7 @@ void ShopScene::stopRaidForGood(bool raidWasUnderWay) {
     stopRaidSteps();
     if (!raidWasUnderWay) return;
     hideBatch(kHomeTab);
-    Sounds::playBgm(kNormalMusic, true);
+    Sounds::playBgm(common::sound::kMainMusic, true);
     engine::logInfo("raid ended: enemies were removed");
 }
 

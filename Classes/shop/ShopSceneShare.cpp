@@ -17,6 +17,7 @@
 #include "platform/sprite_frame.h"
 #include "platform/store.h"
 #include "platform/system.h"
+#include "services/GameConstants.h"
 #include "services/SafeNumber.h"
 #include "services/Sounds.h"
 #include "services/StoreKeys.h"
@@ -27,9 +28,6 @@ namespace {
 using common::StoreKeys;
 using common::TextFormat;
 
-constexpr int kDialogZ = 15;
-constexpr int kSoundOpen = 21;
-constexpr int kSoundClose = 22;
 constexpr int kShareBodySize = 28;
 constexpr int kReviewBodySize = 25;
 constexpr float kBodyRaise = 20.0f;
@@ -91,7 +89,7 @@ void ShopScene::createShareDialog() {
     }
     setShareBtnEvent();
     onTouchEnded(close, [this, close, own = root.get()] {
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         close->setEnabled(false);
         if (dialogs().root().get() == own) hideDialog();
     });
@@ -146,7 +144,7 @@ void ShopScene::createReviewDialog() {
         }
     }
     onTouchEnded(close, [this, close, own] {
-        Sounds::playSE(kSoundClose);
+        Sounds::playSE(common::sound::kClose);
         close->setEnabled(false);
         if (dialogs().root().get() == own) hideDialog();
     });
@@ -156,7 +154,7 @@ void ShopScene::createReviewDialog() {
 }
 
 void ShopScene::reviewBtnEvent(engine::Button& review, const engine::Widget* own) {
-    Sounds::playSE(kSoundOpen);
+    Sounds::playSE(common::sound::kOpen);
     review.setEnabled(false);
     const std::string address = OpenUrl::storePageAddress(setting("app", "STORE_URL_PATTERN").asString(),
                                                           setting("app", "PACKAGE_NAME").asString());

@@ -35,6 +35,7 @@
 #include "platform/widgets.h"
 #include "play/MainScene.h"
 #include "services/Economy.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/NumberFormat.h"
 #include "services/PointManager.h"
@@ -105,8 +106,8 @@ bool shows(const engine::Node* node, const std::string& frame) {
 ::testing::AssertionResult looksLike(const engine::Button* button, Look look, const std::string& icon,
                                      const std::string& lockIcon, const std::string& layoutFace) {
     if (button == nullptr) return ::testing::AssertionFailure() << "no button";
-    const engine::Node* shownIcon = button->getChildByTag(ClassScene::kTagIcon);
-    const engine::Node* badge = button->getChildByTag(ClassScene::kTagBadge);
+    const engine::Node* shownIcon = button->getChildByTag(Common::kTagButtonIcon);
+    const engine::Node* badge = button->getChildByTag(Common::kTagButtonBadge);
     const std::string face = button->getNormalImage();
     auto fail = [&](const char* what) { return ::testing::AssertionFailure() << nameOf(look) << ": " << what << " (face " << face << ")"; };
     const bool openFace = face == "box_on.png";
@@ -211,7 +212,7 @@ protected:
         ASSERT_NE(screen(), nullptr);
     }
 
-    engine::Widget* row(int c) const { return dynamic_cast<engine::Widget*>(screen()->scrollMain->getChildByTag(ClassScene::kTagRowBase + c)); }
+    engine::Widget* row(int c) const { return dynamic_cast<engine::Widget*>(screen()->scrollMain->getChildByTag(Common::kTagLineBase + c)); }
     engine::Button* levelButton(int c, int v) const {
         engine::Widget* line = row(c);
         engine::Widget* layout = line != nullptr ? engine::findWidgetByName(line, "layoutClass") : nullptr;
@@ -347,7 +348,7 @@ TEST_F(ClassScreenTest, BothBlocksCarryTheirHeadingOnce) {
         engine::Widget* block = k == 1 ? screen()->classHeaderRoot : screen()->productionLayout;
         engine::Widget* plate = engine::findWidgetByName(block, "heading");
         ASSERT_NE(plate, nullptr);
-        auto* label = plate->getChildByTag<engine::Label>(ClassScene::kTagHeading);
+        auto* label = plate->getChildByTag<engine::Label>(Common::kTagHeading);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), text("classes", named("heading%02d", k).c_str()));
         EXPECT_EQ(label->getPosition(), engine::Vec2(plate->getContentSize().width / 2, 60));
@@ -361,7 +362,7 @@ TEST_F(ClassScreenTest, BothBlocksCarryTheirHeadingOnce) {
 TEST_F(ClassScreenTest, TheWallButtonOpensTheAdWall) {
     start(nullptr);
     tapInScroll(screen()->btnWall);
-    EXPECT_EQ(played(ClassScene::kSoundOpen), 1u);
+    EXPECT_EQ(played(common::sound::kOpen), 1u);
     EXPECT_EQ(engine::CallJournal::countOf("java", "showWall"), 1u);
 }
 

@@ -30,6 +30,7 @@
 #include "platform/texture.h"
 #include "platform/view.h"
 #include "play/MainScene.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/SettingsTable.h"
@@ -263,11 +264,11 @@ TEST_F(MainRaidTest, TheEnemyWalksAttacksAndCarriesOffTheShareUntilItsAttacksAre
         // Nothing else draws now: the walk's target and time come from the next three draws.
         const auto draws = seedNextDraws(900u + static_cast<uint32_t>(attack), 3);
         const double untilWalk = attack == 1 ? 0.1 : 0.5;
-        const size_t hits = effectsPlayed(MainScene::kSoundHit);
+        const size_t hits = effectsPlayed(common::sound::kHit);
         EXPECT_NEAR(runUntil([&] { return attacksLeft() == kAttacks - attack; }, 12), untilWalk + walkTime(draws[2]),
                     kTolerance);
         EXPECT_EQ(body->getPosition(), engine::Vec2(static_cast<float>(draws[0] % 400 + 50), static_cast<float>(draws[1] % 250)));
-        EXPECT_EQ(effectsPlayed(MainScene::kSoundHit), hits + 1);
+        EXPECT_EQ(effectsPlayed(common::sound::kHit), hits + 1);
         EXPECT_DOUBLE_EQ(count(), attack == 1 ? 1000.0 : SafeNumber::parseDouble(counts[attack - 2]))
             << "the loss comes when the attack animation ends";
 
@@ -317,9 +318,9 @@ TEST_F(MainRaidTest, TapsShortenTheGaugeByTheOwnedClassesAndBeatTheEnemyOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.classesOwned << " classes owned");
         start(raidUnderWay(12, c.classesOwned));
-        const size_t hits = effectsPlayed(MainScene::kSoundHit);
+        const size_t hits = effectsPlayed(common::sound::kHit);
         EXPECT_EQ(tapEnemy(20), c.gauge);
-        EXPECT_EQ(effectsPlayed(MainScene::kSoundHit), hits + c.gauge.size());
+        EXPECT_EQ(effectsPlayed(common::sound::kHit), hits + c.gauge.size());
 
         EXPECT_FALSE(raiding());
         EXPECT_EQ(store().getIntegerForKey("beat_off_count"), 1);
@@ -520,7 +521,7 @@ TEST_F(MainRaidTest, TheBossStandsOnTheSquareAndItsLastTapStartsTheBossStory) {
     EXPECT_NE(screen()->getChildByTag(Common::kTagStoryLayer), nullptr) << "the boss story plays";
     EXPECT_EQ(screen()->storyPlayer().scenarioId(), 100);
     EXPECT_TRUE(store().getBoolForKey("boss_battle")) << "the ending clears it";
-    EXPECT_EQ(effectsPlayed(MainScene::kSoundHit), 4u);
+    EXPECT_EQ(effectsPlayed(common::sound::kHit), 4u);
 }
 
 // ------------------------------------------------------------------ golden picture

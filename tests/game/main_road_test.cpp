@@ -135,7 +135,7 @@ protected:
         game_->advance(1.6);
     }
     engine::Button* levelButton(int c, int v) const {
-        auto* row = dynamic_cast<engine::Widget*>(screen<ClassScene>()->scrollMain->getChildByTag(ClassScene::kTagRowBase + c));
+        auto* row = dynamic_cast<engine::Widget*>(screen<ClassScene>()->scrollMain->getChildByTag(Common::kTagLineBase + c));
         return row != nullptr ? engine::findWidgetByName<engine::Button>(row, named("btnClass%02d", v)) : nullptr;
     }
     // Level v of class c paid with count on the classes screen; its story, if any, played; the dialog closed.

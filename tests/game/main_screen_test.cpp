@@ -29,6 +29,7 @@
 #include "platform/touch.h"
 #include "platform/widgets.h"
 #include "play/MainScene.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/SafeNumber.h"
 #include "services/PointManager.h"
@@ -242,7 +243,7 @@ TEST_F(MainScreenTest, BeforeTheDoorStepATapOnlyScrollsTheViewToTheTop) {
     for (int progress : {0, 1, 2}) {
         setTutorial(false, progress);
         scrollDownBy(30);
-        const size_t sounds = effectsPlayed(MainScene::kSoundDoorTap);
+        const size_t sounds = effectsPlayed(common::sound::kDoorTap);
         const std::string taps = text("tap_count");
         const std::string current = text("current_count");
         ASSERT_TRUE(tapDoor());
@@ -250,7 +251,7 @@ TEST_F(MainScreenTest, BeforeTheDoorStepATapOnlyScrollsTheViewToTheTop) {
         EXPECT_EQ(text("tap_count"), taps) << "progress " << progress;
         EXPECT_EQ(text("current_count"), current);
         EXPECT_EQ(text("tap_fecundity_count"), "<absent>");
-        EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), sounds) << "no door sound before step 3";
+        EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), sounds) << "no door sound before step 3";
         EXPECT_TRUE(risingLabels().empty());
     }
     setTutorial(false, 3);
@@ -275,13 +276,13 @@ TEST_F(MainScreenTest, EveryTouchEventScrollsButOnlyATouchEndCounts) {
     touches->touchCancelled(kTouchId, at);
     EXPECT_TRUE(scroll()->isAtTop()) << "a cancelled touch scrolls";
     EXPECT_EQ(text("tap_count"), "0") << "nothing but a touch end counts";
-    EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), 0u);
+    EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), 0u);
 
     scrollDownBy(20);
     ASSERT_TRUE(tapDoor());
     EXPECT_TRUE(scroll()->isAtTop());
     EXPECT_EQ(text("tap_count"), "1") << "a tap from a slightly scrolled view counts";
-    EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), 1u);
+    EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), 1u);
 }
 
 TEST_F(MainScreenTest, ACountedTapAddsTheDoorProductionToEveryCountAndIsFlushedAtOnce) {
@@ -295,7 +296,7 @@ TEST_F(MainScreenTest, ACountedTapAddsTheDoorProductionToEveryCountAndIsFlushedA
         store().setIntegerForKey("fecundity_level", level);
         const int64_t amount = doorProductionOf(level);
         ASSERT_GT(amount, 0) << "level " << level;
-        const size_t sounds = effectsPlayed(MainScene::kSoundDoorTap);
+        const size_t sounds = effectsPlayed(common::sound::kDoorTap);
         ASSERT_TRUE(tapDoor());
         current += amount, total += amount, tapProduction += amount, ++taps;
         SCOPED_TRACE(testing::Message() << "door level " << level);
@@ -303,7 +304,7 @@ TEST_F(MainScreenTest, ACountedTapAddsTheDoorProductionToEveryCountAndIsFlushedA
         EXPECT_EQ(text("total_count"), std::to_string(total));
         EXPECT_EQ(text("tap_fecundity_count"), std::to_string(tapProduction));
         EXPECT_EQ(text("tap_count"), std::to_string(taps));
-        EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), sounds + 1);
+        EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), sounds + 1);
     }
     game().restart(/*flushFirst=*/false);
     EXPECT_EQ(text("tap_count"), std::to_string(taps)) << "the tap flushed its counts itself";
@@ -343,12 +344,12 @@ TEST_F(MainScreenTest, AStoredFractionIsDroppedAndADoorValueWithoutDigitsAddsNot
         }
         store().setStringForKey("current_count", c.current);
         const std::string tapsBefore = text("tap_count");
-        const size_t sounds = effectsPlayed(MainScene::kSoundDoorTap);
+        const size_t sounds = effectsPlayed(common::sound::kDoorTap);
         ASSERT_TRUE(tapDoor());
         EXPECT_EQ(text("current_count"), c.expectedCurrent);
         EXPECT_EQ(common::SafeNumber::parseInt64(text("tap_count")),
                   common::SafeNumber::parseInt64(tapsBefore) + 1) << "the tap counts whatever it adds";
-        EXPECT_EQ(effectsPlayed(MainScene::kSoundDoorTap), sounds + 1);
+        EXPECT_EQ(effectsPlayed(common::sound::kDoorTap), sounds + 1);
         const auto labels = risingLabels();
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels.front()->getString(), c.expectedLabel);
@@ -608,12 +609,12 @@ TEST_F(MainScreenTest, TheRankingButtonActsOnlyWhenTheTouchEnds) {
     touches->touchCancelled(kTouchId, at);
     touches->touchBegan(kTouchId, at);
     touches->touchEnded(kTouchId, engine::Vec2(at.x, at.y - 400));  // released off the button
-    EXPECT_EQ(effectsPlayed(MainScene::kSoundButton), 0u);
+    EXPECT_EQ(effectsPlayed(common::sound::kOpen), 0u);
     EXPECT_EQ(engine::CallJournal::countOf("java", "sendRanking"), 0u);
     EXPECT_EQ(engine::CallJournal::countOf("java", "presentRanking"), 0u);
 
     ASSERT_TRUE(game().tap(kRankingPath));
-    EXPECT_EQ(effectsPlayed(MainScene::kSoundButton), 1u);
+    EXPECT_EQ(effectsPlayed(common::sound::kOpen), 1u);
     std::vector<std::string> order;
     for (const auto& call : engine::CallJournal::calls()) {
         if (call.method == "sendRanking" || call.method == "presentRanking") order.push_back(call.method);

@@ -30,6 +30,7 @@
 #include "play/MainScene.h"
 #include "play/Prologue.h"
 #include "play/StoryPage.h"
+#include "services/GameConstants.h"
 #include "services/GameManager.h"
 #include "services/SettingsTable.h"
 #include "services/Sounds.h"
@@ -167,7 +168,7 @@ TEST_F(FirstGame, TheLoadingScreenOpensThePrologueOnTheStoryPageWithItsMusic) {
     EXPECT_EQ(testing_support::shownPage(), 5);
     EXPECT_TRUE(endsWith(engine::AudioEngine::currentBackgroundMusic(), "bgm03.wav"))
         << engine::AudioEngine::currentBackgroundMusic();
-    EXPECT_EQ(game.store().getIntegerForKey("play_bgm_id"), Prologue::kMusic);
+    EXPECT_EQ(game.store().getIntegerForKey("play_bgm_id"), common::sound::kPrologueMusic);
     game.frames(1);
 
     // The first passage types as soon as the screen is up; its label hangs from the panel's top centre.
@@ -521,7 +522,7 @@ TEST_F(OwnEnding, AScriptWithAMissingLineEndsThereInsteadOfStayingOnADeadPage) {
 TEST_F(OwnEnding, ThePackagedEndingStartsOnTheStoryPageWithItsMusic) {
     start(std::nullopt);
     EXPECT_TRUE(endsWith(engine::AudioEngine::currentBackgroundMusic(), "bgm03.wav"));
-    EXPECT_EQ(game->store().getIntegerForKey("play_bgm_id"), Ending::kMusic);
+    EXPECT_EQ(game->store().getIntegerForKey("play_bgm_id"), common::sound::kPrologueMusic);
     EXPECT_EQ(ending()->endingRoot->getAnchorPoint(), engine::Vec2(0.0f, 1.0f));
     ASSERT_TRUE(waitTyped(*game, ending()));
     EXPECT_EQ(page(), textOf(packagedScript("ending").at("1").asValueMap(), "content"));

@@ -165,7 +165,7 @@ protected:
         return part != nullptr && part->isVisible();
     }
     engine::Button* storyButton(int line, int k) const {
-        engine::Node* icons = screen()->scrollMain->getChildByTag(RecordScene::kTagStoryLineBase + line);
+        engine::Node* icons = screen()->scrollMain->getChildByTag(Common::kTagLineBase + line);
         return icons != nullptr ? engine::findWidgetByName<engine::Button>(icons, StoreKeys::indexed("btnClass%02d", k))
                                 : nullptr;
     }
@@ -220,7 +220,7 @@ TEST_F(RecordScreenTest, EachPanelCarriesItsHeadingFromTheSettings) {
     for (int n = 1; n <= 4; ++n) {
         engine::Widget* heading = engine::findWidgetByName(panels[n - 1], "heading");
         ASSERT_NE(heading, nullptr) << n;
-        auto* label = dynamic_cast<engine::Label*>(heading->getChildByTag(RecordScene::kTagHeading));
+        auto* label = dynamic_cast<engine::Label*>(heading->getChildByTag(Common::kTagHeading));
         ASSERT_NE(label, nullptr) << n;
         EXPECT_EQ(label->getString(), packagedText("record", StoreKeys::indexed("heading%02d", n).c_str()));
         EXPECT_FLOAT_EQ(label->getPositionY(), 60.0f);
@@ -410,9 +410,9 @@ TEST_F(RecordScreenTest, StoryIconsUnlockWithTheClassesAndTheEnding) {
             for (int k = 1; k <= 4; ++k) {
                 engine::Button* button = storyButton(line, k);
                 ASSERT_NE(button, nullptr) << c.name;
-                if (button->getChildByTag(RecordScene::kTagIcon) == nullptr) continue;
+                if (button->getChildByTag(Common::kTagButtonIcon) == nullptr) continue;
                 unlocked.insert({2 * line + (k <= 2 ? 1 : 2), k % 2 == 1 ? 1 : 4});
-                EXPECT_NE(button->getChildByTag(RecordScene::kTagBadge), nullptr);
+                EXPECT_NE(button->getChildByTag(Common::kTagButtonBadge), nullptr);
                 EXPECT_EQ(button->getNormalImage(), "box_on.png");
             }
         }
@@ -426,7 +426,7 @@ TEST_F(RecordScreenTest, AfterAReincarnationEveryClassStoryCanBeReplayed) {
     open([](KeyValueStore& store) { store.setIntegerForKey("reincarnation", 1); });
     int icons = 0;
     for (int line = 0; line < 6; ++line) {
-        for (int k = 1; k <= 4; ++k) icons += storyButton(line, k)->getChildByTag(RecordScene::kTagIcon) != nullptr;
+        for (int k = 1; k <= 4; ++k) icons += storyButton(line, k)->getChildByTag(Common::kTagButtonIcon) != nullptr;
     }
     EXPECT_EQ(icons, 22);
     EXPECT_EQ(storyButton(5, 3)->getNormalImage(), "prologue_icon.png");

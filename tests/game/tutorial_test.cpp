@@ -220,7 +220,7 @@ protected:
     // Class 1's level-2 button on the classes screen, where the arrow of step 5 points.
     engine::Button* levelTwoButton() const {
         ClassScene* classes = classesScreen();
-        auto* row = classes != nullptr ? dynamic_cast<engine::Widget*>(classes->scrollMain->getChildByTag(ClassScene::kTagRowBase + 1))
+        auto* row = classes != nullptr ? dynamic_cast<engine::Widget*>(classes->scrollMain->getChildByTag(Common::kTagLineBase + 1))
                                        : nullptr;
         return row != nullptr ? engine::findWidgetByName<engine::Button>(row, "btnClass02") : nullptr;
     }
