@@ -169,6 +169,7 @@ bool RenderTexture::captureRunningSceneInBackground(const std::string& path, std
         [pixels, full] {
             std::string error = savePng(pixels, full);
             SDL_FreeSurface(pixels);
+            SDL_TLSCleanup();  // SDL's error text of this thread, which SDL did not start
             return error;
         },
         std::move(done));

@@ -1,14 +1,19 @@
 // The desktop program as a player runs it: a stop signal ends it cleanly with a last flush, a share
-// sheet is answered as the phone's would be, and a second copy started on the same data folder
-// leaves it to the first.
+// sheet is answered as the phone's would be, a second copy started on the same data folder leaves
+// it to the first, and a missing display or sound device is told in one line.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/ColonyProcess.h"
@@ -127,6 +132,10 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The display and sound libraries keep what they allocated when they fail to start (D-Bus,
+// ALSA's configuration); the sanitizer build's leak check would report it at exit as ours.
+const std::pair<std::string, std::string> kLibraryLeaksUnchecked{"ASAN_OPTIONS", "detect_leaks=0"};
+
 TEST(DesktopProgram, WithoutADisplayTheWindowedProgramSaysSoInOneLineAndEnds) {
     struct Case {
         const char* what;
@@ -135,9 +144,9 @@ TEST(DesktopProgram, WithoutADisplayTheWindowedProgramSaysSoInOneLineAndEnds) {
     };
     const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     const Case cases[] = {
-        {"nothing set", {false, noDisplay, {}}, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"nothing set", {false, noDisplay, {kLibraryLeaksUnchecked}}, "DISPLAY and WAYLAND_DISPLAY are not set"},
         // A display number that no server serves: SDL would fall back to drawing nowhere.
-        {"a display that does not answer", {false, noDisplay, {{"DISPLAY", ":193"}}}, "DISPLAY :193 does not answer"},
+        {"a display that does not answer", {false, noDisplay, {{"DISPLAY", ":193"}, kLibraryLeaksUnchecked}}, "DISPLAY :193 does not answer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,11 +163,27 @@ TEST(DesktopProgram, WithoutADisplayTheWindowedProgramSaysSoInOneLineAndEnds) {
     }
 }
 
+// The run command says it before installing and building anything.
+TEST(DesktopProgram, WithoutADisplayTheRunCommandSaysSoInOneLineAndEnds) {
+    DesktopFolder folder;
+    const std::string output = folder.output("run.log");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(GAME_SOURCE_RESOURCES) +
+                                "/../scripts/run --seconds 1 > " + output + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(output);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(countOf(said, "\n"), 1u) << said;
+    EXPECT_NE(said.find("no display"), std::string::npos) << said;
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+}
+
 TEST(DesktopProgram, WithoutASoundDeviceOneLineSaysTheGameRunsSilent) {
     DesktopFolder folder;
     folder.pastTheTutorial();
     // A window drawn nowhere, asked for by name, and a sound card that is not there.
-    const ColonyProcess::Launch launch{false, {}, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:97"}}};
+    const ColonyProcess::Launch launch{false, {}, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:97"}, kLibraryLeaksUnchecked}};
     ColonyProcess game(folder.data(), {"--seconds", "1"}, folder.output("game.log"), launch);
     const ColonyProcess::Exit exit = game.waitForExit();
     EXPECT_TRUE(exit.exited);

@@ -42,16 +42,17 @@ using Counts = std::map<std::string, double>;
 struct Snapshot {
     bool exists = false;
     std::string problem;  // empty when the store read whole
+    bool needsRecovery = false;
     Counts counts;
     int64_t gameStartTime = 0;
 };
 
-Snapshot readStore(const std::string& path) {
+Snapshot readStoreOpenedAs(const std::string& path, int openFlags) {
     Snapshot snapshot;
     if (!std::filesystem::exists(path)) return snapshot;
     snapshot.exists = true;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, openFlags, nullptr) != SQLITE_OK) {
         snapshot.problem = std::string("cannot open: ") + sqlite3_errmsg(db);
         sqlite3_close(db);
         return snapshot;
@@ -62,6 +63,7 @@ Snapshot readStore(const std::string& path) {
     if (sqlite3_step(check) != SQLITE_ROW ||
         std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) != "ok") {
         snapshot.problem = std::string("check failed: ") + sqlite3_errmsg(db);
+        snapshot.needsRecovery = sqlite3_extended_errcode(db) == SQLITE_READONLY_RECOVERY;
     }
     sqlite3_finalize(check);
     sqlite3_stmt* rows = nullptr;
@@ -78,6 +80,14 @@ Snapshot readStore(const std::string& path) {
     }
     sqlite3_finalize(rows);
     sqlite3_close(db);
+    return snapshot;
+}
+
+// A kill in the middle of a write to the journal's index leaves it for the next writer to rebuild,
+// which a read-only reader cannot do; the game's next open would, so the reader does it then.
+Snapshot readStore(const std::string& path) {
+    Snapshot snapshot = readStoreOpenedAs(path, SQLITE_OPEN_READONLY);
+    if (snapshot.needsRecovery) snapshot = readStoreOpenedAs(path, SQLITE_OPEN_READWRITE);
     return snapshot;
 }
 
