@@ -2,6 +2,7 @@
 // Points, sizes, rectangles, colours and 2D affine transforms. Points are y-up with the origin at
 // the bottom-left, as the game's layout positions assume.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace engine {
@@ -71,5 +72,28 @@ struct AffineTransform {
     AffineTransform inverted() const;
     static constexpr AffineTransform identity() { return {}; }
 };
+
+// The upright box around some points, as its lowest and highest corner.
+struct Extent {
+    Vec2 low;
+    Vec2 high;
+    constexpr Rect rect() const { return {low.x, low.y, high.x - low.x, high.y - low.y}; }
+};
+
+constexpr Extent extentOf(const Vec2 (&points)[4]) {
+    Extent e{points[0], points[0]};
+    for (const Vec2& p : points) {
+        e.low = {std::min(e.low.x, p.x), std::min(e.low.y, p.y)};
+        e.high = {std::max(e.high.x, p.x), std::max(e.high.y, p.y)};
+    }
+    return e;
+}
+
+// The upright box around `local` once transformed: larger than it when the transform turns it.
+constexpr Rect boundsOf(const AffineTransform& t, const Rect& local) {
+    const Vec2 corners[4] = {t.apply(local.origin), t.apply(Vec2(local.maxX(), local.minY())),
+                             t.apply(Vec2(local.maxX(), local.maxY())), t.apply(Vec2(local.minX(), local.maxY()))};
+    return extentOf(corners).rect();
+}
 
 }  // namespace engine

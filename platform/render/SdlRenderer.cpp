@@ -176,14 +176,8 @@ DrawList::Box SdlRenderer::shownBox(float minX, float minY, float maxX, float ma
 }
 
 DrawList::Box SdlRenderer::shownBox(const Vec2 (&corners)[4]) const {
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return shownBox(minX, minY, maxX, maxY);
+    const Extent e = extentOf(corners);
+    return shownBox(e.low.x, e.low.y, e.high.x, e.high.y);
 }
 
 DrawList::Box SdlRenderer::coveredBox(const SDL_FRect& target) const {

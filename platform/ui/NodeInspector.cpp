@@ -64,16 +64,7 @@ Rect boxInWorld(const Node& node) {
         local = label->getGlyphBounds();
         if (label != &node) toWorld = toWorld.after(label->getNodeToParentTransform());
     }
-    const Vec2 corners[4] = {toWorld.apply(local.origin), toWorld.apply(Vec2(local.maxX(), local.minY())),
-                             toWorld.apply(Vec2(local.maxX(), local.maxY())), toWorld.apply(Vec2(local.minX(), local.maxY()))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return boundsOf(toWorld, local);
 }
 
 // World points (y up) to whole pixels from the picture's top left.
