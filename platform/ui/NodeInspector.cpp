@@ -78,7 +78,7 @@ Rect toPixels(const Rect& world, int height) {
 std::string pathPart(const Node& node) {
     if (!node.getName().empty()) return node.getName();
     std::string part = kindOf(node);
-    if (node.getTag() != Node::kInvalidTag) part += "#" + std::to_string(node.getTag());
+    if (node.getTag() != Node::kInvalidTag) part.append("#").append(std::to_string(node.getTag()));
     return part;
 }
 
