@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string_view>
 #include <vector>
 
 #include "ads/AdManager.h"
 #include "frame/Common.h"
 #include "frame/ScreenMakers.h"
+#include "frame/TypedLetters.h"
 #include "platform/actions.h"
 #include "platform/director.h"
 #include "platform/label.h"
@@ -71,29 +71,7 @@ const engine::Value& valueAt(const engine::ValueMap& map, const char* key) {
 }
 bool has(const engine::ValueMap& map, const char* key) { return map.count(key) != 0; }
 
-// One UTF-8 character of a line: where it ends in the text, and whether it draws anything.
-struct Letter {
-    size_t end = 0;
-    bool blank = false;
-};
-
-bool isBlank(std::string_view character) {
-    return character == " " || character == "\n" || character == "\r" || character == "\t" ||
-           character == "\u3000";
-}
-
-// A character starts at every byte that is not a continuation byte, as utf8Length counts them.
-std::vector<Letter> lettersOf(const std::string& text) {
-    std::vector<Letter> letters;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = start + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        letters.push_back({end, isBlank(std::string_view(text).substr(start, end - start))});
-        start = end;
-    }
-    return letters;
-}
+using Letter = TypedLetters::Letter;
 
 // Whether the part holds a line numbered `from` or later; line keys are decimal texts.
 bool hasLineFrom(const engine::ValueMap& part, int from) {
@@ -377,7 +355,7 @@ void StoryPlayer::typeLine() {
     auto label = makeLineText("");
     imgTextBox_->addChild(label);
 
-    const std::vector<Letter> letters = lettersOf(scenarioText_);
+    const std::vector<Letter> letters = TypedLetters::of(scenarioText_);
     const auto lastDrawn = std::find_if(letters.rbegin(), letters.rend(), [](const Letter& l) { return !l.blank; });
     if (lastDrawn == letters.rend()) {
         // Nothing to type: the line is shown at once and the next tap moves on.

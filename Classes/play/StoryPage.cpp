@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "frame/TypedLetters.h"
 #include "platform/actions.h"
 #include "platform/layout_loader.h"
 #include "platform/log.h"
@@ -21,30 +21,7 @@ namespace {
 
 constexpr const char* kPassageBreak = "\n\n";
 
-// One UTF-8 character of a page: where it ends in the text, and whether it draws anything.
-struct Letter {
-    size_t end = 0;
-    bool blank = false;
-};
-
-bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-bool isBlank(std::string_view character) {
-    return character == " " || character == "\n" || character == "\r" || character == "\t" ||
-           character == "\u3000";
-}
-
-std::vector<Letter> lettersOf(const std::string& text) {
-    std::vector<Letter> letters;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = start + 1;
-        while (end < text.size() && isContinuationByte(text[end])) ++end;
-        letters.push_back({end, isBlank(std::string_view(text).substr(start, end - start))});
-        start = end;
-    }
-    return letters;
-}
+using Letter = TypedLetters::Letter;
 
 const engine::Touch* readOnly(engine::Touch* touch) { return touch; }
 const engine::Event* readOnly(engine::Event* event) { return event; }
@@ -131,7 +108,7 @@ using LetterStep = std::function<void(engine::Label* label, const std::string& s
 // nothing to draw ends it at the first slot. The steps belong to the label, so removing it drops
 // them.
 void typePage(Common& screen, engine::Node& panel, const std::string& page, size_t typedFrom, const LetterStep& step) {
-    const std::vector<Letter> letters = lettersOf(page);
+    const std::vector<Letter> letters = TypedLetters::of(page);
     const size_t shownBytes = typedFrom == 0 ? 0 : letters[std::min(typedFrom, letters.size()) - 1].end;
     panel.removeAllChildren();
     auto label = makeLabel(screen, panel, page.substr(0, shownBytes));
