@@ -33,6 +33,19 @@ void appendBigEndian(std::string& bytes, uint64_t value, int width) {
     for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
+// The offset table and the trailer after the objects: `width`-byte offsets and references, one
+// object per offset, the first at the top.
+void appendTable(std::string& bytes, const std::vector<uint64_t>& offsets, int width) {
+    const uint64_t table = bytes.size();
+    for (uint64_t offset : offsets) appendBigEndian(bytes, offset, width);
+    bytes.append(6, '\0');
+    bytes.push_back(static_cast<char>(width));
+    bytes.push_back(static_cast<char>(width));
+    appendBigEndian(bytes, offsets.size(), 8);
+    appendBigEndian(bytes, 0, 8);
+    appendBigEndian(bytes, table, 8);
+}
+
 // A binary list of `levels` arrays, each holding the next one; `lastRefersTo` makes the
 // innermost hold an earlier one instead of nothing.
 std::string nestedBinary(int levels, int lastRefersTo = -1) {
@@ -49,14 +62,7 @@ std::string nestedBinary(int levels, int lastRefersTo = -1) {
             appendBigEndian(bytes, last ? static_cast<uint64_t>(lastRefersTo) : static_cast<uint64_t>(i + 1), kWidth);
         }
     }
-    const uint64_t table = bytes.size();
-    for (uint64_t offset : offsets) appendBigEndian(bytes, offset, kWidth);
-    bytes.append(6, '\0');
-    bytes.push_back(static_cast<char>(kWidth));
-    bytes.push_back(static_cast<char>(kWidth));
-    appendBigEndian(bytes, static_cast<uint64_t>(levels), 8);
-    appendBigEndian(bytes, 0, 8);
-    appendBigEndian(bytes, table, 8);
+    appendTable(bytes, offsets, kWidth);
     return bytes;
 }
 
@@ -78,14 +84,7 @@ std::string sharedBinary(int levels, int fanout) {
         }
         for (int r = 0; r < references; ++r) appendBigEndian(bytes, static_cast<uint64_t>(i + 1), kWidth);
     }
-    const uint64_t table = bytes.size();
-    for (uint64_t offset : offsets) appendBigEndian(bytes, offset, kWidth);
-    bytes.append(6, '\0');
-    bytes.push_back(static_cast<char>(kWidth));
-    bytes.push_back(static_cast<char>(kWidth));
-    appendBigEndian(bytes, static_cast<uint64_t>(levels), 8);
-    appendBigEndian(bytes, 0, 8);
-    appendBigEndian(bytes, table, 8);
+    appendTable(bytes, offsets, kWidth);
     return bytes;
 }
 
