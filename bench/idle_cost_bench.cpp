@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "BenchGames.h"
+#include "BenchWindow.h"
 #include "platform/background_writes.h"
 #include "platform/director.h"
 #include "platform/frame_pacer.h"
@@ -73,22 +74,10 @@ void BM_PresentsPerSecond(benchmark::State& state) {
     QuietLog quiet;
     const bool vsync = state.range(0) != 0;
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(("no display: " + std::string(SDL_GetError())).c_str());
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow("idle bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
-    const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* sdl = window != nullptr ? SDL_CreateRenderer(window, -1, flags) : nullptr;
-    if (window != nullptr && sdl == nullptr) {
-        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    }
-    if (sdl == nullptr) {
-        state.SkipWithError(("no window renderer: " + std::string(SDL_GetError())).c_str());
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
+    const BenchWindow opened = openBenchWindow(state, "idle bench", kWidth, kHeight, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (opened.renderer == nullptr) return;
+    SDL_Window* window = opened.window;
+    SDL_Renderer* sdl = opened.renderer;
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
     SDL_DisplayMode mode{};

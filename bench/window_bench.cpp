@@ -19,6 +19,7 @@
 #include "platform/view.h"
 #include "play/MainScene.h"
 #include "BenchGames.h"
+#include "BenchWindow.h"
 #include "support/GameDriver.h"
 
 namespace {
@@ -42,19 +43,10 @@ std::unique_ptr<GameDriver> gameAtWalkerCapsInTheWindow() {
 
 void BM_MainRaidFrameWindow(benchmark::State& state) {
     QuietLog quiet;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(("no display: " + std::string(SDL_GetError())).c_str());
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow("window bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
-    SDL_Renderer* sdl = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (window != nullptr && sdl == nullptr) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (sdl == nullptr) {
-        state.SkipWithError(("no window renderer: " + std::string(SDL_GetError())).c_str());
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
+    const BenchWindow opened = openBenchWindow(state, "window bench", kWidth, kHeight, 0);
+    if (opened.renderer == nullptr) return;
+    SDL_Window* window = opened.window;
+    SDL_Renderer* sdl = opened.renderer;
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);
     {
